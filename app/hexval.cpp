@@ -1,0 +1,52 @@
+// Reading the command-line argument as a 32-bit control word.
+#include "hexval.hpp"
+
+namespace {
+
+constexpr bool is_space(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The digit's value, or -1 for a character that ends the number.
+constexpr int hex_digit(char c) noexcept
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::uint32_t read_hexval(const char* text) noexcept
+{
+    const char* p = text;
+    while (is_space(*p)) {
+        ++p;
+    }
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        p += 2;
+    }
+    // The magnitude is tested against 32 bits before the sign is applied, and
+    // a wider accumulator never wraps: once past 32 bits the word is fixed.
+    std::uint64_t value = 0;
+    for (int d = hex_digit(*p); d >= 0; d = hex_digit(*++p)) {
+        value = value * 16U + static_cast<unsigned>(d);
+        if (value > UINT32_MAX) {
+            return UINT32_MAX;
+        }
+    }
+    const auto magnitude = static_cast<std::uint32_t>(value);
+    return negative ? 0U - magnitude : magnitude;
+}

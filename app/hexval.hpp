@@ -1,0 +1,11 @@
+// Reading the command-line argument as a 32-bit control word.
+#pragma once
+
+#include <cstdint>
+
+// Reads text by the base-16 rules of strtoul, taken at 32 bits on every
+// platform: leading white space, one optional sign, an optional 0x or 0X,
+// then hexadecimal digits up to the first other character. No digit reads
+// as 0; a magnitude beyond 32 bits reads as 0xFFFFFFFF, sign or not; a minus
+// otherwise negates modulo 2^32. Never fails.
+[[nodiscard]] std::uint32_t read_hexval(const char* text) noexcept;

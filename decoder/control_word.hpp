@@ -1,0 +1,182 @@
+// The drawing-control word: where each field lies, how a word splits into
+// them, and the texts that name every value of every field.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// One field of the word, described once by its lowest bit and its width;
+// the mask, the extraction and the number of values all derive from these.
+struct bit_field {
+    unsigned low;
+    unsigned width;
+
+    [[nodiscard]] constexpr std::uint32_t max() const noexcept
+    {
+        return (std::uint32_t{1} << width) - 1U;
+    }
+    [[nodiscard]] constexpr std::uint32_t mask() const noexcept { return max() << low; }
+    [[nodiscard]] constexpr std::size_t values() const noexcept
+    {
+        return std::size_t{max()} + 1U;
+    }
+    [[nodiscard]] constexpr std::uint32_t of(std::uint32_t word) const noexcept
+    {
+        return (word >> low) & max();
+    }
+};
+
+namespace layout {
+inline constexpr bit_field opcode{0, 4};
+inline constexpr bit_field atype{4, 3};
+inline constexpr bit_field xyblit{7, 1};
+inline constexpr bit_field zmode{8, 3};
+inline constexpr bit_field solid{11, 1};
+inline constexpr bit_field arclear{12, 1};
+inline constexpr bit_field sgnclear{13, 1};
+inline constexpr bit_field shiftclear{14, 1};
+inline constexpr bit_field bop{16, 4};
+inline constexpr bit_field opacity{20, 4};
+inline constexpr bit_field bitmod{25, 4};
+inline constexpr bit_field pattern{29, 1};
+inline constexpr bit_field bgtransparent{30, 1};
+
+inline constexpr std::array all{opcode,  atype,      xyblit, zmode,   solid,
+                                arclear, sgnclear,   shiftclear, bop, opacity,
+                                bitmod,  pattern,    bgtransparent};
+
+// Bits 15, 24 and 31 are reserved: no field may cover them.
+inline constexpr std::uint32_t reserved = (1U << 15) | (1U << 24) | (1U << 31);
+
+[[nodiscard]] constexpr bool fields_fit() noexcept
+{
+    std::uint32_t covered = 0;
+    for (const bit_field f : all) {
+        if (f.width == 0 || f.low + f.width > 32 || (covered & f.mask()) != 0) {
+            return false;
+        }
+        covered |= f.mask();
+    }
+    return covered == ~reserved;
+}
+static_assert(fields_fit(), "fields must not overlap and must cover every bit but the reserved ones");
+}  // namespace layout
+
+// One decoded word: the word itself and each field's value, every value
+// below the size of the table that names it.
+struct control_word {
+    std::uint32_t word;
+    std::uint32_t opcode;
+    std::uint32_t atype;
+    std::uint32_t xyblit;
+    std::uint32_t zmode;
+    std::uint32_t solid;
+    std::uint32_t arclear;
+    std::uint32_t sgnclear;
+    std::uint32_t shiftclear;
+    std::uint32_t bop;
+    std::uint32_t opacity;
+    std::uint32_t bitmod;
+    std::uint32_t pattern;
+    std::uint32_t bgtransparent;
+};
+
+[[nodiscard]] constexpr control_word split_control_word(std::uint32_t word) noexcept
+{
+    return {word,
+            layout::opcode.of(word),
+            layout::atype.of(word),
+            layout::xyblit.of(word),
+            layout::zmode.of(word),
+            layout::solid.of(word),
+            layout::arclear.of(word),
+            layout::sgnclear.of(word),
+            layout::shiftclear.of(word),
+            layout::bop.of(word),
+            layout::opacity.of(word),
+            layout::bitmod.of(word),
+            layout::pattern.of(word),
+            layout::bgtransparent.of(word)};
+}
+
+// Values with a meaning of their own: a block write is only sound when the
+// boolean operation is the source alone.
+inline constexpr std::uint32_t atype_blk = 4;
+inline constexpr std::uint32_t bop_source = 12;
+
+// A table of texts whose size is the number of texts given, so that the
+// checks below catch a missing or extra entry.
+template <typename... Texts>
+[[nodiscard]] constexpr auto names(Texts... texts) noexcept
+{
+    return std::array<std::string_view, sizeof...(Texts)>{texts...};
+}
+
+inline constexpr auto opcode_names = names(  //
+    "line_open", "autoline_open", "line_close", "autoline_close",
+    "trapezoid", "trapezoid texture map", "reserved trap", "reserved trap",
+    "bitblt", "iload", "reserved", "reserved",
+    "fbitblt", "iload scale", "reserved", "iload filter");
+
+inline constexpr auto atype_names = names(  //
+    "rpl - Write (Replace)", "rstr - read-modify-write (raster)", "reserved",
+    "z1 - depth mode with gouraud", "blk - block write mode", "reserved", "reserved",
+    "I - Gouraud (with depth compare)");
+
+inline constexpr auto zmode_names = names(  //
+    "NOZCMP - always", "reserved", "ZE - depth =", "zne - depth !=",
+    "zlt", "zlte", "zgt", "zgte");
+
+// Indexed by the truth table of the operation: bit (2*S + D) of the value is
+// the result for destination bit D and source bit S.
+inline constexpr auto bop_names = names(  //
+    "0", "~(D|S)", "D & ~S", "~S", "(~D) & S", "~D", "D ^ S", "~ (D & S)",
+    "D & S", "~(D^S)", "D", "D | ~S", "S", "(~D) | S", "D | S", "1");
+
+inline constexpr auto bitmod_names = names(
+    "BMONOLEF - Source is mono, or if iload, source is little endian",
+    "BPLAN - source is mono from one plane",
+    "BFCOL - source is colour, and is formatted from host",
+    "BU32BGR - source is colour. For ILOAD, it's in 32bpp, BGR format",
+    "BMONOWEF - source is mono, or if iload, source is windows format",
+    "error! no such mode",
+    "error! no such mode",
+    "BU32RGB - source is colour, or if iload, source is 32 bpp RGB",
+    "error! no such mode",
+    "error! no such mode",
+    "error! no such mode",
+    "BU24BGR - source is colour, of if iload, source is 24 bpp BGR",
+    "error! no such mode",
+    "error! no such mode",
+    "BUYUV - source is color, or for ILOAD, it's in 4:2:2 YUV format",
+    "BU24RGB - source is color, or for ILOAD, it's in 24 bpp RGB");
+
+static_assert(opcode_names.size() == layout::opcode.values());
+static_assert(atype_names.size() == layout::atype.values());
+static_assert(zmode_names.size() == layout::zmode.values());
+static_assert(bop_names.size() == layout::bop.values());
+static_assert(bitmod_names.size() == layout::bitmod.values());
+static_assert(bop_names[bop_source] == "S");
+static_assert(atype_names[atype_blk].substr(0, 3) == "blk");
+
+// The fields the report names by a yes-or-no test.
+struct two_way {
+    std::string_view set;
+    std::string_view clear;
+
+    [[nodiscard]] constexpr std::string_view of(bool on) const noexcept { return on ? set : clear; }
+};
+
+inline constexpr two_way xyblit_texts{"xy bitblt", "linear bitblt"};
+inline constexpr two_way solid_texts{"solid line or constant trapezoid",
+                                     "src0 - 3 may need to be loaded"};
+inline constexpr two_way arclear_texts{"ar0-ar6 = 0", "you may need to set ar0-6."};
+inline constexpr two_way sgnclear_texts{"sgn = 0", "sgn is not affected"};
+inline constexpr two_way shiftclear_texts{"shift = 0", "shift is not affected"};
+// Set for any non-zero opacity, not only for the low bit.
+inline constexpr two_way opacity_texts{"partially opaque object", "opaque object"};
+inline constexpr two_way pattern_texts{"patterning enabled", "patterning disabled"};
+inline constexpr two_way bgtransparent_texts{"background colour is transparent",
+                                             "background colour is opaque"};
