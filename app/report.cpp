@@ -45,22 +45,6 @@ private:
     report_text out_{};
 };
 
-// Writes all of s, past partial writes and interruptions; any other failure
-// ends the write quietly, since the tool's status never depends on it.
-void write_all(int fd, std::string_view s) noexcept
-{
-    while (!s.empty()) {
-        const ssize_t n = ::write(fd, s.data(), s.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        s.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 }  // namespace
 
 report_text format_report(const control_word& w) noexcept
@@ -93,6 +77,20 @@ report_text format_report(const control_word& w) noexcept
     r.line(pattern_texts.of(w.pattern != 0));
     r.line(bgtransparent_texts.of(w.bgtransparent != 0));
     return r.text();
+}
+
+void write_all(int fd, std::string_view s) noexcept
+{
+    while (!s.empty()) {
+        const ssize_t n = ::write(fd, s.data(), s.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        s.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 void write_report(const control_word& w) noexcept

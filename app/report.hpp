@@ -68,6 +68,10 @@ struct report_text {
 // Writes the report to standard output; the result of the write is ignored.
 void write_report(const control_word& w) noexcept;
 
+// Writes all of s to fd, past partial writes and interrupted calls. Any other
+// failure ends it quietly: the tool's status never depends on a write.
+void write_all(int fd, std::string_view s) noexcept;
+
 // Writes "usage: NAME hexval" to standard error with NAME byte for byte;
 // the result of the write is ignored.
 void write_usage(const char* name) noexcept;

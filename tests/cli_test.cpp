@@ -1,0 +1,215 @@
+// The built tool run as a real process: exact argument vectors, standard
+// output, standard error and the exit status, each checked on its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "golden.hpp"
+
+namespace {
+
+// Where the child's standard output or standard error goes.
+enum class sink {
+    capture,      // a file, read back after the run
+    closed,       // no descriptor at all
+    full,         // /dev/full: every write fails with ENOSPC
+    broken_pipe,  // a pipe whose reader has already gone
+};
+
+struct outcome {
+    std::string out;
+    std::string err;
+    int status;  // the exit status, or 128 + the signal that killed it
+};
+
+std::string read_back(std::FILE* f)
+{
+    std::string text;
+    if (f == nullptr) {
+        return text;
+    }
+    std::rewind(f);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        text.append(buf, n);
+    }
+    std::fclose(f);
+    return text;
+}
+
+// Opens what the child's descriptor fd should be, in the parent; -1 for a
+// closed descriptor. For a broken pipe the reader is closed at once.
+int open_sink(sink s, std::FILE*& captured)
+{
+    switch (s) {
+    case sink::capture:
+        captured = std::tmpfile();
+        return captured != nullptr ? fileno(captured) : -1;
+    case sink::full:
+        return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    case sink::broken_pipe: {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            return -1;
+        }
+        ::close(ends[0]);
+        return ends[1];
+    }
+    case sink::closed:
+        break;
+    }
+    return -1;
+}
+
+void attach(int from, int to)
+{
+    if (from < 0) {
+        ::close(to);
+    } else {
+        ::dup2(from, to);
+    }
+}
+
+// Runs the tool with exactly these argument strings (the first is the
+// invocation name; an empty vector passes no arguments at all).
+outcome run(const std::vector<std::string>& args, sink out = sink::capture,
+            sink err = sink::capture)
+{
+    std::FILE* out_file = nullptr;
+    std::FILE* err_file = nullptr;
+    const int out_fd = open_sink(out, out_file);
+    const int err_fd = open_sink(err, err_file);
+
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        attach(out_fd, STDOUT_FILENO);
+        attach(err_fd, STDERR_FILENO);
+        // An ignored SIGPIPE would be inherited: the tool must ignore it itself.
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execv(CTLWORD_PATH, argv.data());
+        ::_exit(127);
+    }
+    for (const int fd : {out_fd, err_fd}) {
+        if (fd >= 0 && (out_file == nullptr || fd != fileno(out_file)) &&
+            (err_file == nullptr || fd != fileno(err_file))) {
+            ::close(fd);
+        }
+    }
+    int wstatus = 0;
+    outcome o{};
+    if (pid < 0 || ::waitpid(pid, &wstatus, 0) != pid) {
+        o.status = -1;
+    } else {
+        o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    }
+    o.out = read_back(out_file);
+    o.err = read_back(err_file);
+    return o;
+}
+
+struct usage_case {
+    std::vector<std::string> args;
+    std::string err;
+};
+
+void PrintTo(const usage_case& c, std::ostream* os) { *os << testing::PrintToString(c.args); }
+
+class WrongUsage : public testing::TestWithParam<usage_case> {};
+
+// The usage line names the tool byte for byte, never as a format string;
+// nothing goes to standard output.
+TEST_P(WrongUsage, WritesTheUsageLineAndFails)
+{
+    const outcome o = run(GetParam().args);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, GetParam().err);
+    EXPECT_EQ(o.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArgumentCounts, WrongUsage,
+    testing::Values(usage_case{{"ctlword"}, "usage: ctlword hexval\n"},
+                    usage_case{{"ctlword", "40", "41"}, "usage: ctlword hexval\n"},
+                    usage_case{{"./bin/ctlword", "40", "", "x"}, "usage: ./bin/ctlword hexval\n"},
+                    usage_case{{"%s%n%x"}, "usage: %s%n%x hexval\n"},
+                    usage_case{{"my tool", "1", "2"}, "usage: my tool hexval\n"},
+                    usage_case{{"\xff\xfe\x80 \x01"}, "usage: \xff\xfe\x80 \x01 hexval\n"},
+                    usage_case{{""}, "usage:  hexval\n"}));
+
+// With no argument vector at all, the tool must not crash. Where the kernel
+// passes argc 0 the line names ctlword; newer kernels pass one empty name.
+TEST(Usage, EmptyArgumentVector)
+{
+    const outcome o = run({});
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(o.err == "usage: ctlword hexval\n" || o.err == "usage:  hexval\n") << o.err;
+    EXPECT_EQ(o.status, 1);
+}
+
+struct report_case {
+    std::string arg;
+    std::string golden_file;
+};
+
+void PrintTo(const report_case& c, std::ostream* os) { *os << testing::PrintToString(c.arg); }
+
+class Report : public testing::TestWithParam<report_case> {};
+
+// Every argument present is decoded: a report, nothing on standard error,
+// status 0.
+TEST_P(Report, WritesTheReport)
+{
+    const outcome o = run({"ctlword", GetParam().arg});
+    EXPECT_EQ(o.out, golden(GetParam().golden_file));
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Report,
+    testing::Values(report_case{"40", "40.txt"}, report_case{"0x40", "40.txt"},
+                    report_case{"0X40", "40.txt"}, report_case{" 40", "40.txt"},
+                    report_case{"40zz", "40.txt"}, report_case{"0000000040", "40.txt"},
+                    report_case{"0", "0.txt"}, report_case{"zz", "0.txt"},
+                    report_case{"", "0.txt"}, report_case{"- 1", "0.txt"},
+                    report_case{"ffffffff", "ffffffff.txt"}, report_case{"-1", "ffffffff.txt"},
+                    report_case{"123456789", "ffffffff.txt"},
+                    report_case{"-123456789", "ffffffff.txt"},
+                    report_case{"c0040", "c0040.txt"}));
+
+// The exit status never depends on whether the writes worked.
+TEST(Status, ReportIgnoresFailedWrites)
+{
+    for (const sink s : {sink::closed, sink::full, sink::broken_pipe}) {
+        SCOPED_TRACE(static_cast<int>(s));
+        const outcome o = run({"ctlword", "40"}, s);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 0);
+    }
+}
+
+TEST(Status, UsageIgnoresFailedWrites)
+{
+    for (const sink s : {sink::closed, sink::full, sink::broken_pipe}) {
+        SCOPED_TRACE(static_cast<int>(s));
+        const outcome o = run({"ctlword"}, sink::capture, s);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.status, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// How a word splits into its fields.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <tuple>
+
+#include "control_word.hpp"
+
+namespace {
+
+auto fields(const control_word& w)
+{
+    return std::make_tuple(w.opcode, w.atype, w.xyblit, w.zmode, w.solid, w.arclear, w.sgnclear,
+                           w.shiftclear, w.bop, w.opacity, w.bitmod, w.pattern, w.bgtransparent);
+}
+
+// The split is usable at compile time.
+static_assert(split_control_word(0xF0).atype == 7);
+static_assert(split_control_word(0xF0).xyblit == 1);
+
+// The word 0 selects value 0 of every field; the word with every bit set
+// selects the last value of every field.
+TEST(Layout, CornerWords)
+{
+    const control_word zero = split_control_word(0);
+    EXPECT_EQ(zero.word, 0U);
+    EXPECT_EQ(fields(zero), std::make_tuple(0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U));
+
+    const control_word ones = split_control_word(0xFFFFFFFF);
+    EXPECT_EQ(ones.word, 0xFFFFFFFFU);
+    EXPECT_EQ(fields(ones),
+              std::make_tuple(15U, 7U, 1U, 7U, 1U, 1U, 1U, 1U, 15U, 15U, 15U, 1U, 1U));
+}
+
+// Bits 15, 24 and 31 belong to no field: alone they split like 0, and beside
+// other bits they change nothing.
+TEST(Layout, ReservedBitsChangeNoField)
+{
+    for (const std::uint32_t bit : {1U << 15, 1U << 24, 1U << 31}) {
+        SCOPED_TRACE(bit);
+        const control_word alone = split_control_word(bit);
+        EXPECT_EQ(alone.word, bit);
+        EXPECT_EQ(fields(alone), fields(split_control_word(0)));
+        EXPECT_EQ(fields(split_control_word(0xFFFFFFFF & ~bit)),
+                  fields(split_control_word(0xFFFFFFFF)));
+        EXPECT_EQ(fields(split_control_word(0x12345678 | bit)),
+                  fields(split_control_word(0x12345678 & ~bit)));
+    }
+}
+
+// Each field sits at its own bits: one field's bits set alone show in that
+// field only, and at its full value.
+TEST(Layout, EachFieldAtItsBits)
+{
+    struct single {
+        std::uint32_t word;
+        control_word expect;
+    };
+    const single cases[] = {
+        {0x0000000F, {0x0000000F, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0x00000070, {0x00000070, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0x00000080, {0x00000080, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0x00000700, {0x00000700, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0x00000800, {0x00000800, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0x00001000, {0x00001000, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {0x00002000, {0x00002000, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+        {0x00004000, {0x00004000, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {0x000F0000, {0x000F0000, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0}},
+        {0x00F00000, {0x00F00000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0}},
+        {0x1E000000, {0x1E000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0}},
+        {0x20000000, {0x20000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {0x40000000, {0x40000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        // atype stops at bit 6: bit 7 is xyblit.
+        {0x000000F0, {0x000000F0, 0, 7, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Low bit of each multi-bit field, to catch an off-by-one shift.
+        {0x02110111, {0x02110111, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0}},
+    };
+    for (const single& c : cases) {
+        SCOPED_TRACE(c.word);
+        const control_word w = split_control_word(c.word);
+        EXPECT_EQ(w.word, c.expect.word);
+        EXPECT_EQ(fields(w), fields(c.expect));
+    }
+}
+
+}  // namespace

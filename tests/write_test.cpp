@@ -1,0 +1,69 @@
+// Writing survives interrupted and partial writes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "report.hpp"
+
+namespace {
+
+void on_alarm(int /*unused*/) {}
+
+// A write far larger than the pipe, with a reader that starts late and a
+// timer signal that interrupts the blocked writer again and again (without
+// restarting the call): the writer sees partial writes and EINTR, and the
+// reader must still get every byte in order.
+TEST(WriteAll, SurvivesInterruptsAndPartialWrites)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
+
+    std::string sent;
+    for (int i = 0; sent.size() < 200000; ++i) {
+        sent += std::to_string(i) + '\n';
+    }
+
+    std::string received;
+    std::thread reader([&] {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buf[1000];
+        for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) {
+            received.append(buf, static_cast<std::size_t>(n));
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    });
+
+    struct sigaction action{};
+    action.sa_handler = on_alarm;  // no SA_RESTART: the write returns early
+    struct sigaction previous{};
+    ::sigaction(SIGALRM, &action, &previous);
+    itimerval every_ms{{0, 1000}, {0, 1000}};
+    ::setitimer(ITIMER_REAL, &every_ms, nullptr);
+
+    write_all(ends[1], sent);
+
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+
+    EXPECT_EQ(received.size(), sent.size());
+    EXPECT_TRUE(received == sent);
+}
+
+}  // namespace
