@@ -2,7 +2,7 @@
 # The tool's cost is its start-up. This counts the instructions of one run of
 # `ctlword 40` under callgrind and compares them with the floor: a minimal C
 # program that does nothing but write the same report with one write(2),
-# built with the same compiler settings. The target is a ratio of 1.05 or less.
+# built as a plain C program with cc -O2. The target is a ratio of 1.05 or less.
 #
 # Usage: bench/startup.sh [BUILD_DIR]   (default: build, configured if needed)
 set -euo pipefail
