@@ -5,7 +5,7 @@
 #include "hexval.hpp"
 #include "report.hpp"
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     // A reader that has gone away must not change the exit status.
     std::signal(SIGPIPE, SIG_IGN);

@@ -23,7 +23,7 @@ inline constexpr std::string_view longest_value = "-2147483648";
 }  // namespace line_text
 
 template <std::size_t N>
-[[nodiscard]] constexpr std::size_t longest(const std::array<std::string_view, N>& texts) noexcept
+[[nodiscard]] constexpr std::size_t longest(const std::array<std::string_view, N> &texts) noexcept
 {
     std::size_t n = 0;
     for (const std::string_view t : texts) {
@@ -40,19 +40,13 @@ template <std::size_t N>
 // The longest report any word can give: every line at its longest text, the
 // warning included, each with its line feed.
 inline constexpr std::size_t report_capacity =
-    line_text::value.size() + line_text::longest_value.size() +
-    line_text::opcode.size() + longest(opcode_names) +
-    line_text::atype.size() + longest(atype_names) +
-    longest(xyblit_texts) +
-    line_text::zmode.size() + longest(zmode_names) +
-    longest(solid_texts) + longest(arclear_texts) + longest(sgnclear_texts) +
-    longest(shiftclear_texts) +
-    line_text::warning.size() +
+    line_text::value.size() + line_text::longest_value.size() + line_text::opcode.size() +
+    longest(opcode_names) + line_text::atype.size() + longest(atype_names) + longest(xyblit_texts) +
+    line_text::zmode.size() + longest(zmode_names) + longest(solid_texts) + longest(arclear_texts) +
+    longest(sgnclear_texts) + longest(shiftclear_texts) + line_text::warning.size() +
     line_text::bop.size() + longest(bop_names) + line_text::bop_legend.size() +
-    longest(opacity_texts) +
-    line_text::bitmod.size() + longest(bitmod_names) +
-    longest(pattern_texts) + longest(bgtransparent_texts) +
-    15;
+    longest(opacity_texts) + line_text::bitmod.size() + longest(bitmod_names) +
+    longest(pattern_texts) + longest(bgtransparent_texts) + 15;
 
 // One report, held without the heap so that it can leave in one write.
 struct report_text {
@@ -63,10 +57,10 @@ struct report_text {
 };
 
 // The report lines in their fixed order, each ending in a line feed.
-[[nodiscard]] report_text format_report(const control_word& w) noexcept;
+[[nodiscard]] report_text format_report(const control_word &w) noexcept;
 
 // Writes the report to standard output; the result of the write is ignored.
-void write_report(const control_word& w) noexcept;
+void write_report(const control_word &w) noexcept;
 
 // Writes all of s to fd, past partial writes and interrupted calls. Any other
 // failure ends it quietly: the tool's status never depends on a write.
@@ -74,4 +68,4 @@ void write_all(int fd, std::string_view s) noexcept;
 
 // Writes "usage: NAME hexval" to standard error with NAME byte for byte;
 // the result of the write is ignored.
-void write_usage(const char* name) noexcept;
+void write_usage(const char *name) noexcept;

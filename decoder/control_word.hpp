@@ -18,10 +18,7 @@ struct bit_field {
         return (std::uint32_t{1} << width) - 1U;
     }
     [[nodiscard]] constexpr std::uint32_t mask() const noexcept { return max() << low; }
-    [[nodiscard]] constexpr std::size_t values() const noexcept
-    {
-        return std::size_t{max()} + 1U;
-    }
+    [[nodiscard]] constexpr std::size_t values() const noexcept { return std::size_t{max()} + 1U; }
     [[nodiscard]] constexpr std::uint32_t of(std::uint32_t word) const noexcept
     {
         return (word >> low) & max();
@@ -43,9 +40,8 @@ inline constexpr bit_field bitmod{25, 4};
 inline constexpr bit_field pattern{29, 1};
 inline constexpr bit_field bgtransparent{30, 1};
 
-inline constexpr std::array all{opcode,  atype,      xyblit, zmode,   solid,
-                                arclear, sgnclear,   shiftclear, bop, opacity,
-                                bitmod,  pattern,    bgtransparent};
+inline constexpr std::array all{opcode,     atype, xyblit,  zmode,  solid,   arclear,      sgnclear,
+                                shiftclear, bop,   opacity, bitmod, pattern, bgtransparent};
 
 // Bits 15, 24 and 31 are reserved: no field may cover them.
 inline constexpr std::uint32_t reserved = (1U << 15) | (1U << 24) | (1U << 31);
@@ -61,7 +57,8 @@ inline constexpr std::uint32_t reserved = (1U << 15) | (1U << 24) | (1U << 31);
     }
     return covered == ~reserved;
 }
-static_assert(fields_fit(), "fields must not overlap and must cover every bit but the reserved ones");
+static_assert(fields_fit(),
+              "fields must not overlap and must cover every bit but the reserved ones");
 }  // namespace layout
 
 // One decoded word: the word itself and each field's value, every value
@@ -114,44 +111,82 @@ template <typename... Texts>
     return std::array<std::string_view, sizeof...(Texts)>{texts...};
 }
 
-inline constexpr auto opcode_names = names(  //
-    "line_open", "autoline_open", "line_close", "autoline_close",
-    "trapezoid", "trapezoid texture map", "reserved trap", "reserved trap",
-    "bitblt", "iload", "reserved", "reserved",
-    "fbitblt", "iload scale", "reserved", "iload filter");
+inline constexpr auto opcode_names = names("line_open",              // 0
+                                           "autoline_open",          // 1
+                                           "line_close",             // 2
+                                           "autoline_close",         // 3
+                                           "trapezoid",              // 4
+                                           "trapezoid texture map",  // 5
+                                           "reserved trap",          // 6
+                                           "reserved trap",          // 7
+                                           "bitblt",                 // 8
+                                           "iload",                  // 9
+                                           "reserved",               // 10
+                                           "reserved",               // 11
+                                           "fbitblt",                // 12
+                                           "iload scale",            // 13
+                                           "reserved",               // 14
+                                           "iload filter"            // 15
+);
 
-inline constexpr auto atype_names = names(  //
-    "rpl - Write (Replace)", "rstr - read-modify-write (raster)", "reserved",
-    "z1 - depth mode with gouraud", "blk - block write mode", "reserved", "reserved",
-    "I - Gouraud (with depth compare)");
+inline constexpr auto atype_names = names("rpl - Write (Replace)",              // 0
+                                          "rstr - read-modify-write (raster)",  // 1
+                                          "reserved",                           // 2
+                                          "z1 - depth mode with gouraud",       // 3
+                                          "blk - block write mode",             // 4
+                                          "reserved",                           // 5
+                                          "reserved",                           // 6
+                                          "I - Gouraud (with depth compare)"    // 7
+);
 
-inline constexpr auto zmode_names = names(  //
-    "NOZCMP - always", "reserved", "ZE - depth =", "zne - depth !=",
-    "zlt", "zlte", "zgt", "zgte");
+inline constexpr auto zmode_names = names("NOZCMP - always",  // 0
+                                          "reserved",         // 1
+                                          "ZE - depth =",     // 2
+                                          "zne - depth !=",   // 3
+                                          "zlt",              // 4
+                                          "zlte",             // 5
+                                          "zgt",              // 6
+                                          "zgte"              // 7
+);
 
 // Indexed by the truth table of the operation: bit (2*S + D) of the value is
 // the result for destination bit D and source bit S.
-inline constexpr auto bop_names = names(  //
-    "0", "~(D|S)", "D & ~S", "~S", "(~D) & S", "~D", "D ^ S", "~ (D & S)",
-    "D & S", "~(D^S)", "D", "D | ~S", "S", "(~D) | S", "D | S", "1");
+inline constexpr auto bop_names = names("0",          // 0
+                                        "~(D|S)",     // 1
+                                        "D & ~S",     // 2
+                                        "~S",         // 3
+                                        "(~D) & S",   // 4
+                                        "~D",         // 5
+                                        "D ^ S",      // 6
+                                        "~ (D & S)",  // 7
+                                        "D & S",      // 8
+                                        "~(D^S)",     // 9
+                                        "D",          // 10
+                                        "D | ~S",     // 11
+                                        "S",          // 12
+                                        "(~D) | S",   // 13
+                                        "D | S",      // 14
+                                        "1"           // 15
+);
 
-inline constexpr auto bitmod_names = names(
-    "BMONOLEF - Source is mono, or if iload, source is little endian",
-    "BPLAN - source is mono from one plane",
-    "BFCOL - source is colour, and is formatted from host",
-    "BU32BGR - source is colour. For ILOAD, it's in 32bpp, BGR format",
-    "BMONOWEF - source is mono, or if iload, source is windows format",
-    "error! no such mode",
-    "error! no such mode",
-    "BU32RGB - source is colour, or if iload, source is 32 bpp RGB",
-    "error! no such mode",
-    "error! no such mode",
-    "error! no such mode",
-    "BU24BGR - source is colour, of if iload, source is 24 bpp BGR",
-    "error! no such mode",
-    "error! no such mode",
-    "BUYUV - source is color, or for ILOAD, it's in 4:2:2 YUV format",
-    "BU24RGB - source is color, or for ILOAD, it's in 24 bpp RGB");
+inline constexpr auto bitmod_names =
+    names("BMONOLEF - Source is mono, or if iload, source is little endian",   // 0
+          "BPLAN - source is mono from one plane",                             // 1
+          "BFCOL - source is colour, and is formatted from host",              // 2
+          "BU32BGR - source is colour. For ILOAD, it's in 32bpp, BGR format",  // 3
+          "BMONOWEF - source is mono, or if iload, source is windows format",  // 4
+          "error! no such mode",                                               // 5
+          "error! no such mode",                                               // 6
+          "BU32RGB - source is colour, or if iload, source is 32 bpp RGB",     // 7
+          "error! no such mode",                                               // 8
+          "error! no such mode",                                               // 9
+          "error! no such mode",                                               // 10
+          "BU24BGR - source is colour, of if iload, source is 24 bpp BGR",     // 11
+          "error! no such mode",                                               // 12
+          "error! no such mode",                                               // 13
+          "BUYUV - source is color, or for ILOAD, it's in 4:2:2 YUV format",   // 14
+          "BU24RGB - source is color, or for ILOAD, it's in 24 bpp RGB"        // 15
+    );
 
 static_assert(opcode_names.size() == layout::opcode.values());
 static_assert(atype_names.size() == layout::atype.values());

@@ -30,7 +30,7 @@ struct outcome {
     int status;  // the exit status, or 128 + the signal that killed it
 };
 
-std::string read_back(std::FILE* f)
+std::string read_back(std::FILE *f)
 {
     std::string text;
     if (f == nullptr) {
@@ -47,7 +47,7 @@ std::string read_back(std::FILE* f)
 
 // Opens what the child's descriptor fd should be, in the parent; -1 for a
 // closed descriptor. For a broken pipe the reader is closed at once.
-int open_sink(sink s, std::FILE*& captured)
+int open_sink(sink s, std::FILE *&captured)
 {
     switch (s) {
     case sink::capture:
@@ -80,17 +80,17 @@ void attach(int from, int to)
 
 // Runs the tool with exactly these argument strings (the first is the
 // invocation name; an empty vector passes no arguments at all).
-outcome run(const std::vector<std::string>& args, sink out = sink::capture,
+outcome run(const std::vector<std::string> &args, sink out = sink::capture,
             sink err = sink::capture)
 {
-    std::FILE* out_file = nullptr;
-    std::FILE* err_file = nullptr;
+    std::FILE *out_file = nullptr;
+    std::FILE *err_file = nullptr;
     const int out_fd = open_sink(out, out_file);
     const int err_fd = open_sink(err, err_file);
 
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
+    std::vector<char *> argv;
+    for (const std::string &a : args) {
+        argv.push_back(const_cast<char *>(a.c_str()));
     }
     argv.push_back(nullptr);
 
@@ -126,7 +126,10 @@ struct usage_case {
     std::string err;
 };
 
-void PrintTo(const usage_case& c, std::ostream* os) { *os << testing::PrintToString(c.args); }
+void PrintTo(const usage_case &c, std::ostream *os)
+{
+    *os << testing::PrintToString(c.args);
+}
 
 class WrongUsage : public testing::TestWithParam<usage_case> {};
 
@@ -165,7 +168,10 @@ struct report_case {
     std::string golden_file;
 };
 
-void PrintTo(const report_case& c, std::ostream* os) { *os << testing::PrintToString(c.arg); }
+void PrintTo(const report_case &c, std::ostream *os)
+{
+    *os << testing::PrintToString(c.arg);
+}
 
 class Report : public testing::TestWithParam<report_case> {};
 
@@ -184,12 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(report_case{"40", "40.txt"}, report_case{"0x40", "40.txt"},
                     report_case{"0X40", "40.txt"}, report_case{" 40", "40.txt"},
                     report_case{"40zz", "40.txt"}, report_case{"0000000040", "40.txt"},
-                    report_case{"0", "0.txt"}, report_case{"zz", "0.txt"},
-                    report_case{"", "0.txt"}, report_case{"- 1", "0.txt"},
-                    report_case{"ffffffff", "ffffffff.txt"}, report_case{"-1", "ffffffff.txt"},
-                    report_case{"123456789", "ffffffff.txt"},
-                    report_case{"-123456789", "ffffffff.txt"},
-                    report_case{"c0040", "c0040.txt"}));
+                    report_case{"0", "0.txt"}, report_case{"zz", "0.txt"}, report_case{"", "0.txt"},
+                    report_case{"- 1", "0.txt"}, report_case{"ffffffff", "ffffffff.txt"},
+                    report_case{"-1", "ffffffff.txt"}, report_case{"123456789", "ffffffff.txt"},
+                    report_case{"-123456789", "ffffffff.txt"}, report_case{"c0040", "c0040.txt"}));
 
 // The exit status never depends on whether the writes worked.
 TEST(Status, ReportIgnoresFailedWrites)

@@ -15,7 +15,7 @@ struct reading {
 };
 
 // Long arguments are shown by their length and ends.
-void PrintTo(const reading& r, std::ostream* os)
+void PrintTo(const reading &r, std::ostream *os)
 {
     if (r.text.size() <= 40) {
         *os << '"' << r.text << '"';
@@ -42,11 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Leading white space of every kind is skipped.
         reading{" 40", 0x40}, reading{"\t\n\v\f\r 40", 0x40},
         // Reading stops at the first non-digit; the rest is ignored.
-        reading{"40zz", 0x40}, reading{"40 41", 0x40}, reading{"4g0", 4},
-        reading{"0x40x1", 0x40},
+        reading{"40zz", 0x40}, reading{"40 41", 0x40}, reading{"4g0", 4}, reading{"0x40x1", 0x40},
         // No digit reads as 0.
-        reading{"", 0}, reading{"zz", 0}, reading{"   ", 0}, reading{"-", 0},
-        reading{"+", 0}, reading{"0x", 0}, reading{"0xzz", 0}, reading{"x40", 0},
+        reading{"", 0}, reading{"zz", 0}, reading{"   ", 0}, reading{"-", 0}, reading{"+", 0},
+        reading{"0x", 0}, reading{"0xzz", 0}, reading{"x40", 0},
         // A space between the sign and the digits: no digit is read.
         reading{"- 1", 0}, reading{"+ 1", 0},
         // One sign only, before the prefix.

@@ -31,10 +31,13 @@ const std::string warning_line =
 
 struct golden_report {
     std::uint32_t word;
-    const char* file;
+    const char *file;
 };
 
-void PrintTo(const golden_report& g, std::ostream* os) { *os << g.file; }
+void PrintTo(const golden_report &g, std::ostream *os)
+{
+    *os << g.file;
+}
 
 class GoldenReport : public testing::TestWithParam<golden_report> {};
 
@@ -43,17 +46,16 @@ TEST_P(GoldenReport, MatchesByteForByte)
     EXPECT_EQ(report_of(GetParam().word), golden(GetParam().file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, GoldenReport,
-    testing::Values(
-        // The worked example: block write with bop 0 gives the warning.
-        golden_report{0x40, "40.txt"},
-        // Entry 0 of every table, every two-way field clear.
-        golden_report{0, "0.txt"},
-        // The last entry of every table, every two-way field set, value -1.
-        golden_report{0xFFFFFFFF, "ffffffff.txt"},
-        // Block write with the source-only bop: no warning.
-        golden_report{0xC0040, "c0040.txt"}));
+INSTANTIATE_TEST_SUITE_P(Words, GoldenReport,
+                         testing::Values(
+                             // The worked example: block write with bop 0 gives the warning.
+                             golden_report{0x40, "40.txt"},
+                             // Entry 0 of every table, every two-way field clear.
+                             golden_report{0, "0.txt"},
+                             // The last entry of every table, every two-way field set, value -1.
+                             golden_report{0xFFFFFFFF, "ffffffff.txt"},
+                             // Block write with the source-only bop: no warning.
+                             golden_report{0xC0040, "c0040.txt"}));
 
 // The sixteen words whose every field holds the same value v (cut to the
 // field's width), for v from 0 to 15: together they name every entry of
@@ -82,7 +84,7 @@ TEST(Report, ValueLineIsSigned)
         {0xFFFFFFFE, "the val is : -2\n"},
         {0xFFFFFFFF, "the val is : -1\n"},
     };
-    for (const auto& [word, line] : cases) {
+    for (const auto &[word, line] : cases) {
         const std::string report = report_of(word);
         EXPECT_EQ(report.substr(0, report.find('\n') + 1), line);
     }
@@ -116,8 +118,8 @@ TEST(Report, WarningExactlyForBlockWriteWithoutSourceBop)
             const std::string before = report.substr(0, at);
             EXPECT_EQ(count_lines(report, warning_line), warned ? 1U : 0U);
             EXPECT_EQ(before.size() >= warning_line.size() &&
-                          before.compare(before.size() - warning_line.size(),
-                                         warning_line.size(), warning_line) == 0,
+                          before.compare(before.size() - warning_line.size(), warning_line.size(),
+                                         warning_line) == 0,
                       warned);
             EXPECT_EQ(count_lines(report, "\n"), warned ? 15U : 14U);
         }

@@ -46,9 +46,9 @@ TEST(WriteAll, SurvivesInterruptsAndPartialWrites)
         }
     });
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_alarm;  // no SA_RESTART: the write returns early
-    struct sigaction previous{};
+    struct sigaction previous {};
     ::sigaction(SIGALRM, &action, &previous);
     itimerval every_ms{{0, 1000}, {0, 1000}};
     ::setitimer(ITIMER_REAL, &every_ms, nullptr);
