@@ -25,9 +25,9 @@ constexpr int hex_digit(char c) noexcept
 
 }  // namespace
 
-std::uint32_t read_hexval(const char *text) noexcept
+std::uint32_t read_hexval(const char* text) noexcept
 {
-    const char *p = text;
+    const char* p = text;
     while (is_space(*p)) {
         ++p;
     }

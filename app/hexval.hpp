@@ -8,4 +8,4 @@
 // then hexadecimal digits up to the first other character. No digit reads
 // as 0; a magnitude beyond 32 bits reads as 0xFFFFFFFF, sign or not; a minus
 // otherwise negates modulo 2^32. Never fails.
-[[nodiscard]] std::uint32_t read_hexval(const char *text) noexcept;
+[[nodiscard]] std::uint32_t read_hexval(const char* text) noexcept;

@@ -5,10 +5,11 @@
 #include "hexval.hpp"
 #include "report.hpp"
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
-    // A reader that has gone away must not change the exit status.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A reader that has gone away must not change the exit status. This
+    // cannot fail for SIGPIPE, so its result is not looked at.
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
 
     if (argc != 2) {
         write_usage(argc > 0 ? argv[0] : "ctlword");

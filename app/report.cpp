@@ -39,7 +39,7 @@ public:
         }
         add({digits.data() + first, digits.size() - first});
     }
-    [[nodiscard]] const report_text &text() const noexcept { return out_; }
+    [[nodiscard]] const report_text& text() const noexcept { return out_; }
 
 private:
     report_text out_{};
@@ -47,7 +47,7 @@ private:
 
 }  // namespace
 
-report_text format_report(const control_word &w) noexcept
+report_text format_report(const control_word& w) noexcept
 {
     report_builder r;
     r.add(line_text::value);
@@ -93,13 +93,13 @@ void write_all(int fd, std::string_view s) noexcept
     }
 }
 
-void write_report(const control_word &w) noexcept
+void write_report(const control_word& w) noexcept
 {
     const report_text report = format_report(w);
     write_all(STDOUT_FILENO, report.view());
 }
 
-void write_usage(const char *name) noexcept
+void write_usage(const char* name) noexcept
 {
     write_all(STDERR_FILENO, "usage: ");
     write_all(STDERR_FILENO, name);

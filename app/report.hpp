@@ -23,7 +23,7 @@ inline constexpr std::string_view longest_value = "-2147483648";
 }  // namespace line_text
 
 template <std::size_t N>
-[[nodiscard]] constexpr std::size_t longest(const std::array<std::string_view, N> &texts) noexcept
+[[nodiscard]] constexpr std::size_t longest(const std::array<std::string_view, N>& texts) noexcept
 {
     std::size_t n = 0;
     for (const std::string_view t : texts) {
@@ -57,10 +57,10 @@ struct report_text {
 };
 
 // The report lines in their fixed order, each ending in a line feed.
-[[nodiscard]] report_text format_report(const control_word &w) noexcept;
+[[nodiscard]] report_text format_report(const control_word& w) noexcept;
 
 // Writes the report to standard output; the result of the write is ignored.
-void write_report(const control_word &w) noexcept;
+void write_report(const control_word& w) noexcept;
 
 // Writes all of s to fd, past partial writes and interrupted calls. Any other
 // failure ends it quietly: the tool's status never depends on a write.
@@ -68,4 +68,4 @@ void write_all(int fd, std::string_view s) noexcept;
 
 // Writes "usage: NAME hexval" to standard error with NAME byte for byte;
 // the result of the write is ignored.
-void write_usage(const char *name) noexcept;
+void write_usage(const char* name) noexcept;

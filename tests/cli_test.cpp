@@ -2,13 +2,13 @@
 // output, standard error and the exit status, each checked on its own.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ struct outcome {
     int status;  // the exit status, or 128 + the signal that killed it
 };
 
-std::string read_back(std::FILE *f)
+std::string read_back(std::FILE* f)
 {
     std::string text;
     if (f == nullptr) {
@@ -41,13 +41,13 @@ std::string read_back(std::FILE *f)
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
         text.append(buf, n);
     }
-    std::fclose(f);
+    static_cast<void>(std::fclose(f));
     return text;
 }
 
 // Opens what the child's descriptor fd should be, in the parent; -1 for a
 // closed descriptor. For a broken pipe the reader is closed at once.
-int open_sink(sink s, std::FILE *&captured)
+int open_sink(sink s, std::FILE*& captured)
 {
     switch (s) {
     case sink::capture:
@@ -80,17 +80,18 @@ void attach(int from, int to)
 
 // Runs the tool with exactly these argument strings (the first is the
 // invocation name; an empty vector passes no arguments at all).
-outcome run(const std::vector<std::string> &args, sink out = sink::capture,
+outcome run(const std::vector<std::string>& args, sink out = sink::capture,
             sink err = sink::capture)
 {
-    std::FILE *out_file = nullptr;
-    std::FILE *err_file = nullptr;
+    std::FILE* out_file = nullptr;
+    std::FILE* err_file = nullptr;
     const int out_fd = open_sink(out, out_file);
     const int err_fd = open_sink(err, err_file);
 
-    std::vector<char *> argv;
-    for (const std::string &a : args) {
-        argv.push_back(const_cast<char *>(a.c_str()));
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
 
@@ -99,7 +100,7 @@ outcome run(const std::vector<std::string> &args, sink out = sink::capture,
         attach(out_fd, STDOUT_FILENO);
         attach(err_fd, STDERR_FILENO);
         // An ignored SIGPIPE would be inherited: the tool must ignore it itself.
-        ::signal(SIGPIPE, SIG_DFL);
+        static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
         ::execv(CTLWORD_PATH, argv.data());
         ::_exit(127);
     }
@@ -126,7 +127,7 @@ struct usage_case {
     std::string err;
 };
 
-void PrintTo(const usage_case &c, std::ostream *os)
+void PrintTo(const usage_case& c, std::ostream* os)
 {
     *os << testing::PrintToString(c.args);
 }
@@ -168,7 +169,7 @@ struct report_case {
     std::string golden_file;
 };
 
-void PrintTo(const report_case &c, std::ostream *os)
+void PrintTo(const report_case& c, std::ostream* os)
 {
     *os << testing::PrintToString(c.arg);
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-inline std::string golden(const std::string &name)
+inline std::string golden(const std::string& name)
 {
     std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
     if (!in) {

@@ -15,7 +15,7 @@ struct reading {
 };
 
 // Long arguments are shown by their length and ends.
-void PrintTo(const reading &r, std::ostream *os)
+void PrintTo(const reading& r, std::ostream* os)
 {
     if (r.text.size() <= 40) {
         *os << '"' << r.text << '"';

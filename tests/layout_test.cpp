@@ -8,7 +8,7 @@
 
 namespace {
 
-auto fields(const control_word &w)
+auto fields(const control_word& w)
 {
     return std::make_tuple(w.opcode, w.atype, w.xyblit, w.zmode, w.solid, w.arclear, w.sgnclear,
                            w.shiftclear, w.bop, w.opacity, w.bitmod, w.pattern, w.bgtransparent);
@@ -75,7 +75,7 @@ TEST(Layout, EachFieldAtItsBits)
         // Low bit of each multi-bit field, to catch an off-by-one shift.
         {0x02110111, {0x02110111, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0}},
     };
-    for (const single &c : cases) {
+    for (const single& c : cases) {
         SCOPED_TRACE(c.word);
         const control_word w = split_control_word(c.word);
         EXPECT_EQ(w.word, c.expect.word);

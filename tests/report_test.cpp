@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "control_word.hpp"
 #include "golden.hpp"
@@ -17,24 +19,30 @@ std::string report_of(std::uint32_t word)
     return std::string(format_report(split_control_word(word)).view());
 }
 
-std::size_t count_lines(std::string_view text, std::string_view line)
+// The report cut into its lines, each without its line feed; a last piece
+// without a line feed would show as a line of its own.
+std::vector<std::string> lines_of(const std::string& report)
 {
-    std::size_t n = 0;
-    for (std::size_t at = 0; (at = text.find(line, at)) != std::string_view::npos; ++at) {
-        ++n;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(report.substr(start, end - start));
     }
-    return n;
+    if (start != report.size()) {
+        lines.push_back(report.substr(start));
+    }
+    return lines;
 }
 
 const std::string warning_line =
-    "Error! Block (BLK) atype and non-source binary op chosen. Replace (S) bop will be used.\n";
+    "Error! Block (BLK) atype and non-source binary op chosen. Replace (S) bop will be used.";
 
 struct golden_report {
     std::uint32_t word;
-    const char *file;
+    const char* file;
 };
 
-void PrintTo(const golden_report &g, std::ostream *os)
+void PrintTo(const golden_report& g, std::ostream* os)
 {
     *os << g.file;
 }
@@ -84,7 +92,7 @@ TEST(Report, ValueLineIsSigned)
         {0xFFFFFFFE, "the val is : -2\n"},
         {0xFFFFFFFF, "the val is : -1\n"},
     };
-    for (const auto &[word, line] : cases) {
+    for (const auto& [word, line] : cases) {
         const std::string report = report_of(word);
         EXPECT_EQ(report.substr(0, report.find('\n') + 1), line);
     }
@@ -104,25 +112,18 @@ TEST(Report, TopBitAloneIsTheReportOfZero)
 // own bop. Every pair of atype and bop, over an otherwise busy word.
 TEST(Report, WarningExactlyForBlockWriteWithoutSourceBop)
 {
-    for (std::uint32_t atype = 0; atype < 8; ++atype) {
-        for (std::uint32_t bop = 0; bop < 16; ++bop) {
-            SCOPED_TRACE(testing::Message() << "atype " << atype << ", bop " << bop);
-            const std::uint32_t word = 0xAAA0AA0AU | (atype << 4) | (bop << 16);
-            const std::string report = report_of(word);
-            const bool warned = atype == 4 && bop != 12;
-
-            const std::string bop_line = "bop = " + std::string(bop_names[bop]) +
-                                         ", where ~ = bitwise complement, ^ = xor\n";
-            const std::size_t at = report.find(bop_line);
-            ASSERT_NE(at, std::string::npos);
-            const std::string before = report.substr(0, at);
-            EXPECT_EQ(count_lines(report, warning_line), warned ? 1U : 0U);
-            EXPECT_EQ(before.size() >= warning_line.size() &&
-                          before.compare(before.size() - warning_line.size(), warning_line.size(),
-                                         warning_line) == 0,
-                      warned);
-            EXPECT_EQ(count_lines(report, "\n"), warned ? 15U : 14U);
-        }
+    for (std::uint32_t pair = 0; pair < 8 * 16; ++pair) {
+        const std::uint32_t atype = pair / 16;
+        const std::uint32_t bop = pair % 16;
+        SCOPED_TRACE(testing::Message() << "atype " << atype << ", bop " << bop);
+        const std::uint32_t word = 0xAAA0AA0AU | (atype << 4) | (bop << 16);
+        const std::vector<std::string> lines = lines_of(report_of(word));
+        const bool warned = atype == 4 && bop != 12;
+        const std::string bop_line =
+            "bop = " + std::string(bop_names[bop]) + ", where ~ = bitwise complement, ^ = xor";
+        ASSERT_EQ(lines.size(), warned ? 15U : 14U);
+        EXPECT_EQ(lines[9], warned ? warning_line : bop_line);
+        EXPECT_EQ(lines[warned ? 10 : 9], bop_line);
     }
 }
 
