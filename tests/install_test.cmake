@@ -1,0 +1,23 @@
+# Installs the build into a fresh prefix, checks that it holds exactly the
+# tool and its man page, and runs the installed tool once.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed)
+set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1")
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
+endif()
+
+execute_process(COMMAND "${PREFIX}/${BINDIR}/ctlword" 40
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+file(READ "${GOLDEN}" expect)
+if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expect)
+  message(FATAL_ERROR "installed ctlword 40: status ${status}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
