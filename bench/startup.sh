@@ -2,7 +2,7 @@
 # The tool's cost is its start-up. This counts the instructions of one run of
 # `ctlword 40` under callgrind and compares them with the floor: a minimal C
 # program that does nothing but write the same report with one write(2),
-# built as a plain C program with cc -O2. The target is a ratio of 1.05 or less.
+# built as a plain C program with cc -O2 (or $CC). The target is a ratio of 1.05 or less.
 #
 # Usage: bench/startup.sh [BUILD_DIR]   (default: build, configured if needed)
 set -euo pipefail
@@ -28,9 +28,7 @@ trap 'rm -rf "$work"' EXIT
   echo '};'
   echo 'int main(void) { (void)write(1, report, sizeof report); return 0; }'
 } >"$work/floor.c"
-cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
-cc=${cc:-cc}
-"$cc" -O2 -o "$work/floor" "$work/floor.c"
+"${CC:-cc}" -O2 -o "$work/floor" "$work/floor.c"
 cmp -s <("$work/floor") "$work/report.txt" || { echo "startup.sh: the floor program writes another report" >&2; exit 2; }
 
 # Instructions of one run, as callgrind counts them: start-up, dynamic

@@ -45,14 +45,16 @@ std::string read_back(std::FILE* f)
     return text;
 }
 
-// Opens what the child's descriptor fd should be, in the parent; -1 for a
-// closed descriptor. For a broken pipe the reader is closed at once.
+// Opens, in the parent, the descriptor the child gets for one stream: -1 for
+// a closed one. The parent closes it once the child has started; a captured
+// stream stays readable through its file. A broken pipe's reader is closed
+// at once.
 int open_sink(sink s, std::FILE*& captured)
 {
     switch (s) {
     case sink::capture:
         captured = std::tmpfile();
-        return captured != nullptr ? fileno(captured) : -1;
+        return captured != nullptr ? ::fcntl(fileno(captured), F_DUPFD_CLOEXEC, 0) : -1;
     case sink::full:
         return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     case sink::broken_pipe: {
@@ -105,8 +107,7 @@ outcome run(const std::vector<std::string>& args, sink out = sink::capture,
         ::_exit(127);
     }
     for (const int fd : {out_fd, err_fd}) {
-        if (fd >= 0 && (out_file == nullptr || fd != fileno(out_file)) &&
-            (err_file == nullptr || fd != fileno(err_file))) {
+        if (fd >= 0) {
             ::close(fd);
         }
     }
