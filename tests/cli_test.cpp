@@ -175,11 +175,11 @@ void PrintTo(const report_case& c, std::ostream* os)
     *os << testing::PrintToString(c.arg);
 }
 
-class Report : public testing::TestWithParam<report_case> {};
+class ToolReport : public testing::TestWithParam<report_case> {};
 
 // Every argument present is decoded: a report, nothing on standard error,
 // status 0.
-TEST_P(Report, WritesTheReport)
+TEST_P(ToolReport, WritesTheReport)
 {
     const outcome o = run({"ctlword", GetParam().arg});
     EXPECT_EQ(o.out, golden(GetParam().golden_file));
@@ -188,7 +188,7 @@ TEST_P(Report, WritesTheReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, Report,
+    Arguments, ToolReport,
     testing::Values(report_case{"40", "40.txt"}, report_case{"0x40", "40.txt"},
                     report_case{"0X40", "40.txt"}, report_case{" 40", "40.txt"},
                     report_case{"40zz", "40.txt"}, report_case{"0000000040", "40.txt"},
