@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the command-line argument as a 32-bit control word.
 #pragma once
 

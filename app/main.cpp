@@ -1,9 +1,8 @@
+// SPDX-License-Identifier: MIT
 // ctlword: splits one drawing-control word into its fields and names them.
 #include <csignal>
 
-#include "control_word.hpp"
-#include "hexval.hpp"
-#include "report.hpp"
+#include "tool.hpp"
 
 int main(int argc, char* argv[])
 {
@@ -11,10 +10,5 @@ int main(int argc, char* argv[])
     // cannot fail for SIGPIPE, so its result is not looked at.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
 
-    if (argc != 2) {
-        write_usage(argc > 0 ? argv[0] : "ctlword");
-        return 1;
-    }
-    write_report(split_control_word(read_hexval(argv[1])));
-    return 0;
+    return run_ctlword(argc, argv);
 }

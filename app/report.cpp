@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report of one decoded control word, and the tool's usage line.
 #include "report.hpp"
 

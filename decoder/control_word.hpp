@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing-control word: where each field lies, how a word splits into
 // them, and the texts that name every value of every field.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing the argument reading against an independent reading built on the
 // C library, and checking the shape of the report for every word read.
 #include <cctype>

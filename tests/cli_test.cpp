@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built tool run as a real process: exact argument vectors, standard
 // output, standard error and the exit status, each checked on its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The expected reports, kept as files beside the tests.
 #pragma once
 

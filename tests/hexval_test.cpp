@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the argument: strtoul's base-16 rules, held at 32 bits.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, checks that it holds exactly the
-# tool and its man page, and runs the installed tool once.
+# tool, its compressed man page and its papers (Debian's copyright and
+# changelog, or for the static build the license and the README), and runs
+# the installed tool once.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -9,7 +12,12 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1")
+set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1.gz")
+if(STATIC)
+  list(APPEND expected LICENSE README.md)
+else()
+  list(APPEND expected "${DOCDIR}/copyright" "${DOCDIR}/changelog.gz")
+endif()
 list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")

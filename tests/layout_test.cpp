@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a word splits into its fields.
 #include <gtest/gtest.h>
 

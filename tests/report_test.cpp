@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report of one word, compared whole.
 #include <gtest/gtest.h>
 

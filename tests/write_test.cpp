@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing survives interrupted and partial writes.
 #include <gtest/gtest.h>
 

@@ -1,0 +1,35 @@
+# SPDX-License-Identifier: MIT
+# The hardening Debian gives its own packages, for the tool's own targets:
+# a position-independent executable, stack protection, fortified libc calls
+# and read-only relocations bound at start-up. Each flag is checked, so a
+# compiler or target without one still builds.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+check_pie_supported()
+
+add_library(ctlword_hardening INTERFACE)
+set(hardening_compile "")
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "cxx_has${flag}" has_flag)
+  check_cxx_compiler_flag(${flag} ${has_flag})
+  if(${has_flag})
+    list(APPEND hardening_compile ${flag})
+  endif()
+endforeach()
+# Fortification needs the optimiser; a debug build would only warn.
+target_compile_options(ctlword_hardening INTERFACE ${hardening_compile}
+  $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+
+set(hardening_link "")
+check_linker_flag(CXX "-Wl,-z,relro,-z,now" linker_has_relro_now)
+if(linker_has_relro_now)
+  set(hardening_link "-Wl,-z,relro,-z,now")
+  target_link_options(ctlword_hardening INTERFACE ${hardening_link})
+endif()
+
+# The flags as chosen, for bench/startup.sh to build its C floor alike; it
+# adds the position-independent link itself (-pie or -static-pie).
+list(JOIN hardening_compile " " hardening_compile_line)
+file(WRITE ${PROJECT_BINARY_DIR}/hardening-flags
+     "${hardening_compile_line} -D_FORTIFY_SOURCE=2 ${hardening_link}\n")
