@@ -196,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                     report_case{"0", "0.txt"}, report_case{"zz", "0.txt"}, report_case{"", "0.txt"},
                     report_case{"- 1", "0.txt"}, report_case{"ffffffff", "ffffffff.txt"},
                     report_case{"-1", "ffffffff.txt"}, report_case{"123456789", "ffffffff.txt"},
-                    report_case{"-123456789", "ffffffff.txt"}, report_case{"c0040", "c0040.txt"}));
+                    report_case{"-123456789", "ffffffff.txt"}, report_case{"c0040", "c0040.txt"},
+                    report_case{"c0170845", "c0170845.txt"}));
 
 // The exit status never depends on whether the writes worked.
 TEST(Status, ReportIgnoresFailedWrites)

@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Words, GoldenReport,
                              // The last entry of every table, every two-way field set, value -1.
                              golden_report{0xFFFFFFFF, "ffffffff.txt"},
                              // Block write with the source-only bop: no warning.
-                             golden_report{0xC0040, "c0040.txt"}));
+                             golden_report{0xC0040, "c0040.txt"},
+                             // A longest report: every line at its longest
+                             // text, the warning included (516 bytes).
+                             golden_report{0xC0170845, "c0170845.txt"}));
 
 // The sixteen words whose every field holds the same value v (cut to the
 // field's width), for v from 0 to 15: together they name every entry of

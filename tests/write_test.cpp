@@ -67,4 +67,58 @@ TEST(WriteAll, SurvivesInterruptsAndPartialWrites)
     EXPECT_TRUE(received == sent);
 }
 
+// A pipe with one byte free takes one byte of a write larger than the pipe,
+// then blocks; a signal (no restart) ends that write with the one byte
+// written. write_all must go on with the rest once the reader drains it.
+TEST(WriteAll, GoesOnAfterAOneByteWrite)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    ASSERT_EQ(::fcntl(ends[1], F_SETPIPE_SZ, page), page);
+    const auto size = static_cast<std::size_t>(page);
+
+    // Fill all but one byte without blocking.
+    const std::string filler(size - 1, 'f');
+    const int flags = ::fcntl(ends[1], F_GETFL);
+    ::fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+    ASSERT_EQ(::write(ends[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+    ::fcntl(ends[1], F_SETFL, flags);
+
+    std::string sent;
+    for (int i = 0; sent.size() < size + 1; ++i) {
+        sent += static_cast<char>('a' + i % 26);
+    }
+
+    std::string received;
+    std::thread reader([&] {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        char buf[1000];
+        for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) {
+            received.append(buf, static_cast<std::size_t>(n));
+        }
+    });
+
+    struct sigaction action {};
+    action.sa_handler = on_alarm;  // no SA_RESTART: the blocked write returns 1
+    struct sigaction previous {};
+    ::sigaction(SIGALRM, &action, &previous);
+    itimerval once{{0, 0}, {0, 50000}};
+    ::setitimer(ITIMER_REAL, &once, nullptr);
+
+    write_all(ends[1], sent);
+
+    ::sigaction(SIGALRM, &previous, nullptr);
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+
+    EXPECT_EQ(received.size(), filler.size() + sent.size());
+    EXPECT_TRUE(received == filler + sent);
+}
+
 }  // namespace
