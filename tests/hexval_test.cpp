@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         reading{"0XFACE", 0xFACE}, reading{"0xabcdef12", 0xABCDEF12},
         // A leading zero is a digit like any other, not the start of a prefix.
         reading{"012", 0x12}, reading{"0012", 0x12}, reading{"-012", 0xFFFFFFEE},
-        reading{"0x012", 0x12}, reading{"00x12", 0},
-        reading{"ffffffff", 0xFFFFFFFF}, reading{"0", 0},
+        reading{"0x012", 0x12}, reading{"00x12", 0}, reading{"ffffffff", 0xFFFFFFFF},
+        reading{"0", 0},
         // Leading white space of every kind is skipped.
         reading{" 40", 0x40}, reading{"\t\n\v\f\r 40", 0x40},
         // Reading stops at the first non-digit; the rest is ignored.
