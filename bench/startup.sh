@@ -10,7 +10,9 @@
 # floor linked -static-pie, and against the dynamic floor.
 #
 # Targets: each tool at most 1.05 times its own floor; the static tool under
-# half of the dynamic floor.
+# half of the dynamic floor. Every program runs in the caller's environment,
+# as a user runs the tool: the C library reads the environment at start-up,
+# so the counts, and the ratios a little, move with its size (printed).
 #
 # Usage: bench/startup.sh [BUILD_DIR [STATIC_BUILD_DIR]]
 #        (default: build and build-static, configured if needed)
@@ -60,6 +62,7 @@ floor_ir=$(count "$work/floor")
 static_ir=$(count "$static_tool" "$arg")
 static_floor_ir=$(count "$work/floor-static")
 
+echo "environment: $(env | wc -l) variables"
 echo "ctlword $arg: $tool_ir instructions"
 echo "floor (C, one write): $floor_ir instructions"
 echo "static ctlword $arg: $static_ir instructions"
