@@ -48,35 +48,35 @@ private:
 
 }  // namespace
 
-report_text format_report(const control_word& w) noexcept
+report_text format_report(const ctlword::control_word& w) noexcept
 {
     report_builder r;
     r.add(line_text::value);
     r.add_signed(w.word);
     r.line("");
     r.add(line_text::opcode);
-    r.line(opcode_names[w.opcode]);
+    r.line(ctlword::opcode_names[w.opcode]);
     r.add(line_text::atype);
-    r.line(atype_names[w.atype]);
-    r.line(xyblit_texts.of(w.xyblit != 0));
+    r.line(ctlword::atype_names[w.atype]);
+    r.line(ctlword::xyblit_texts.of(w.xyblit != 0));
     r.add(line_text::zmode);
-    r.line(zmode_names[w.zmode]);
-    r.line(solid_texts.of(w.solid != 0));
-    r.line(arclear_texts.of(w.arclear != 0));
-    r.line(sgnclear_texts.of(w.sgnclear != 0));
-    r.line(shiftclear_texts.of(w.shiftclear != 0));
-    if (w.atype == atype_blk && w.bop != bop_source) {
+    r.line(ctlword::zmode_names[w.zmode]);
+    r.line(ctlword::solid_texts.of(w.solid != 0));
+    r.line(ctlword::arclear_texts.of(w.arclear != 0));
+    r.line(ctlword::sgnclear_texts.of(w.sgnclear != 0));
+    r.line(ctlword::shiftclear_texts.of(w.shiftclear != 0));
+    if (w.atype == ctlword::atype_blk && w.bop != ctlword::bop_source) {
         r.line(line_text::warning);
     }
     // The bop line names the field's own value, also after the warning.
     r.add(line_text::bop);
-    r.add(bop_names[w.bop]);
+    r.add(ctlword::bop_names[w.bop]);
     r.line(line_text::bop_legend);
-    r.line(opacity_texts.of(w.opacity != 0));
+    r.line(ctlword::opacity_texts.of(w.opacity != 0));
     r.add(line_text::bitmod);
-    r.line(bitmod_names[w.bitmod]);
-    r.line(pattern_texts.of(w.pattern != 0));
-    r.line(bgtransparent_texts.of(w.bgtransparent != 0));
+    r.line(ctlword::bitmod_names[w.bitmod]);
+    r.line(ctlword::pattern_texts.of(w.pattern != 0));
+    r.line(ctlword::bgtransparent_texts.of(w.bgtransparent != 0));
     return r.text();
 }
 
@@ -94,7 +94,7 @@ void write_all(int fd, std::string_view s) noexcept
     }
 }
 
-void write_report(const control_word& w) noexcept
+void write_report(const ctlword::control_word& w) noexcept
 {
     const report_text report = format_report(w);
     write_all(STDOUT_FILENO, report.view());

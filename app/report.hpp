@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "control_word.hpp"
+#include <ctlword/control_word.hpp>
 
 // The fixed texts of the report's lines around the table texts.
 namespace line_text {
@@ -33,7 +33,7 @@ template <std::size_t N>
     return n;
 }
 
-[[nodiscard]] constexpr std::size_t longest(two_way t) noexcept
+[[nodiscard]] constexpr std::size_t longest(ctlword::two_way t) noexcept
 {
     return std::max(t.set.size(), t.clear.size());
 }
@@ -42,12 +42,14 @@ template <std::size_t N>
 // warning included, each with its line feed.
 inline constexpr std::size_t report_capacity =
     line_text::value.size() + line_text::longest_value.size() + line_text::opcode.size() +
-    longest(opcode_names) + line_text::atype.size() + longest(atype_names) + longest(xyblit_texts) +
-    line_text::zmode.size() + longest(zmode_names) + longest(solid_texts) + longest(arclear_texts) +
-    longest(sgnclear_texts) + longest(shiftclear_texts) + line_text::warning.size() +
-    line_text::bop.size() + longest(bop_names) + line_text::bop_legend.size() +
-    longest(opacity_texts) + line_text::bitmod.size() + longest(bitmod_names) +
-    longest(pattern_texts) + longest(bgtransparent_texts) + 15;
+    longest(ctlword::opcode_names) + line_text::atype.size() + longest(ctlword::atype_names) +
+    longest(ctlword::xyblit_texts) + line_text::zmode.size() + longest(ctlword::zmode_names) +
+    longest(ctlword::solid_texts) + longest(ctlword::arclear_texts) +
+    longest(ctlword::sgnclear_texts) + longest(ctlword::shiftclear_texts) +
+    line_text::warning.size() + line_text::bop.size() + longest(ctlword::bop_names) +
+    line_text::bop_legend.size() + longest(ctlword::opacity_texts) + line_text::bitmod.size() +
+    longest(ctlword::bitmod_names) + longest(ctlword::pattern_texts) +
+    longest(ctlword::bgtransparent_texts) + 15;
 
 // One report, held without the heap so that it can leave in one write.
 struct report_text {
@@ -58,10 +60,10 @@ struct report_text {
 };
 
 // The report lines in their fixed order, each ending in a line feed.
-[[nodiscard]] report_text format_report(const control_word& w) noexcept;
+[[nodiscard]] report_text format_report(const ctlword::control_word& w) noexcept;
 
 // Writes the report to standard output; the result of the write is ignored.
-void write_report(const control_word& w) noexcept;
+void write_report(const ctlword::control_word& w) noexcept;
 
 // Writes all of s to fd, past partial writes and interrupted calls. Any other
 // failure ends it quietly: the tool's status never depends on a write.

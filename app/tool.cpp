@@ -2,9 +2,9 @@
 // The tool's contract: the argument check, then decode and report.
 #include "tool.hpp"
 
-#include "control_word.hpp"
 #include "hexval.hpp"
 #include "report.hpp"
+#include <ctlword/control_word.hpp>
 
 int run_ctlword(int argc, const char* const argv[]) noexcept
 {
@@ -13,6 +13,6 @@ int run_ctlword(int argc, const char* const argv[]) noexcept
         write_usage(argc > 0 ? argv[0] : "ctlword");
         return 1;
     }
-    write_report(split_control_word(read_hexval(argv[1])));
+    write_report(ctlword::split_control_word(read_hexval(argv[1])));
     return 0;
 }

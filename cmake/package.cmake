@@ -19,14 +19,15 @@ ctlword_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
 add_custom_target(ctlword_docs ALL
   DEPENDS ${PROJECT_BINARY_DIR}/ctlword.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
 
-install(FILES ${PROJECT_BINARY_DIR}/ctlword.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/ctlword.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT tool)
 
 if(CTLWORD_STATIC)
   # The tarball is for machines where nothing is installed: it carries the
   # license and the README at its top.
-  install(FILES LICENSE README.md DESTINATION .)
+  install(FILES LICENSE README.md DESTINATION . COMPONENT tool)
 else()
-  # Debian's copyright file: the header of packaging/copyright.in, then the
+  # Debian's copyright file: the head of packaging/copyright.in, then the
   # license text, each line indented by one space and each blank line a dot.
   file(READ ${PROJECT_SOURCE_DIR}/packaging/copyright.in copyright)
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
@@ -40,26 +41,53 @@ else()
   file(WRITE ${PROJECT_BINARY_DIR}/copyright "${copyright}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_SOURCE_DIR}/LICENSE)
+  # Each Debian package carries its own copy of both.
   install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ctlword COMPONENT tool)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ctlword-dev COMPONENT dev)
 endif()
 
+# cpack -G DEB: two packages, the tool (ctlword) and the library for those
+# who build on it (ctlword-dev). cpack -G TGZ in a static build: the tool.
 set(CPACK_PACKAGE_NAME ctlword)
 set(CPACK_PACKAGE_VENDOR "The ctlword developers")
 set(CPACK_PACKAGE_CONTACT "ctlword developers <ctlword@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "name the fields of a drawing-control word")
-set(CPACK_PACKAGE_DESCRIPTION
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_TOOL_PACKAGE_NAME ctlword)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SHLIBDEPS ON)
+# The first line of each is the project's description.
+set(CPACK_DEBIAN_TOOL_DESCRIPTION
 "ctlword takes one 32-bit drawing-control word of a graphics accelerator's
 drawing engine, in hexadecimal, and prints what each of its thirteen bit
 fields selects: the drawing operation, access mode, depth compare, boolean
 operation, source format, patterning and transparency, one line per item.
 It hints at further engine registers that may need loading and warns when
 a block write comes without the source-only boolean operation.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-# The tarball is named for the machine it runs on.
-set(CPACK_PACKAGE_FILE_NAME ctlword-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}-static)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME ctlword-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+"The library behind ctlword, for those who build on it: the header
+<ctlword/control_word.hpp> holds the layout of a graphics accelerator's
+32-bit drawing-control word and the texts that name every value of its
+thirteen fields, as constant data and constexpr code. Drivers, emulators
+and test benches use it to split a word into its fields, to put a word
+together from them, and to have the compiler check both.
+.
+It comes with a CMake package (find_package(ctlword), target
+ctlword::decoder) and a pkg-config file (ctlword).")
+
+if(CTLWORD_STATIC)
+  # The tarball holds the tool alone, named for the machine it runs on.
+  set(CPACK_COMPONENTS_ALL tool)
+  set(CPACK_PACKAGE_FILE_NAME ctlword-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}-static)
+else()
+  set(CPACK_COMPONENTS_ALL tool dev)
+endif()
 include(CPack)

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "control_word.hpp"
 #include "hexval.hpp"
 #include "report.hpp"
+#include <ctlword/control_word.hpp>
 
 namespace {
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (word != reference(text.c_str())) {
         std::abort();
     }
-    if (!report_has_its_shape(word, format_report(split_control_word(word)).view())) {
+    if (!report_has_its_shape(word, format_report(ctlword::split_control_word(word)).view())) {
         std::abort();
     }
     return 0;

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, checks that it holds exactly the
-# tool, its compressed man page and its papers (Debian's copyright and
-# changelog, or for the static build the license and the README), and runs
-# the installed tool once.
+# tool, its compressed man page, the library for others (header, CMake
+# package, pkg-config file) and the papers (Debian's copyright and changelog
+# for each package, or for the static build the license and the README),
+# and runs the installed tool once.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -12,11 +13,18 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1.gz")
+set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1.gz"
+             "${INCLUDEDIR}/ctlword/control_word.hpp"
+             "${DATADIR}/cmake/ctlword/ctlwordConfig.cmake"
+             "${DATADIR}/cmake/ctlword/ctlwordConfigVersion.cmake"
+             "${DATADIR}/cmake/ctlword/ctlwordTargets.cmake"
+             "${DATADIR}/pkgconfig/ctlword.pc")
 if(STATIC)
   list(APPEND expected LICENSE README.md)
 else()
-  list(APPEND expected "${DOCDIR}/copyright" "${DOCDIR}/changelog.gz")
+  foreach(package ctlword ctlword-dev)
+    list(APPEND expected "${DATADIR}/doc/${package}/copyright" "${DATADIR}/doc/${package}/changelog.gz")
+  endforeach()
 endif()
 list(SORT expected)
 if(NOT installed STREQUAL expected)

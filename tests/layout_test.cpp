@@ -3,31 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <tuple>
 
-#include "control_word.hpp"
+#include <ctlword/control_word.hpp>
 
 namespace {
 
-auto fields(const control_word& w)
+auto fields(const ctlword::control_word& w)
 {
     return std::make_tuple(w.opcode, w.atype, w.xyblit, w.zmode, w.solid, w.arclear, w.sgnclear,
                            w.shiftclear, w.bop, w.opacity, w.bitmod, w.pattern, w.bgtransparent);
 }
 
 // The split is usable at compile time.
-static_assert(split_control_word(0xF0).atype == 7);
-static_assert(split_control_word(0xF0).xyblit == 1);
+static_assert(ctlword::split_control_word(0xF0).atype == 7);
+static_assert(ctlword::split_control_word(0xF0).xyblit == 1);
 
 // The word 0 selects value 0 of every field; the word with every bit set
 // selects the last value of every field.
 TEST(Layout, CornerWords)
 {
-    const control_word zero = split_control_word(0);
+    const ctlword::control_word zero = ctlword::split_control_word(0);
     EXPECT_EQ(zero.word, 0U);
     EXPECT_EQ(fields(zero), std::make_tuple(0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U));
 
-    const control_word ones = split_control_word(0xFFFFFFFF);
+    const ctlword::control_word ones = ctlword::split_control_word(0xFFFFFFFF);
     EXPECT_EQ(ones.word, 0xFFFFFFFFU);
     EXPECT_EQ(fields(ones),
               std::make_tuple(15U, 7U, 1U, 7U, 1U, 1U, 1U, 1U, 15U, 15U, 15U, 1U, 1U));
@@ -39,13 +40,13 @@ TEST(Layout, ReservedBitsChangeNoField)
 {
     for (const std::uint32_t bit : {1U << 15, 1U << 24, 1U << 31}) {
         SCOPED_TRACE(bit);
-        const control_word alone = split_control_word(bit);
+        const ctlword::control_word alone = ctlword::split_control_word(bit);
         EXPECT_EQ(alone.word, bit);
-        EXPECT_EQ(fields(alone), fields(split_control_word(0)));
-        EXPECT_EQ(fields(split_control_word(0xFFFFFFFF & ~bit)),
-                  fields(split_control_word(0xFFFFFFFF)));
-        EXPECT_EQ(fields(split_control_word(0x12345678 | bit)),
-                  fields(split_control_word(0x12345678 & ~bit)));
+        EXPECT_EQ(fields(alone), fields(ctlword::split_control_word(0)));
+        EXPECT_EQ(fields(ctlword::split_control_word(0xFFFFFFFF & ~bit)),
+                  fields(ctlword::split_control_word(0xFFFFFFFF)));
+        EXPECT_EQ(fields(ctlword::split_control_word(0x12345678 | bit)),
+                  fields(ctlword::split_control_word(0x12345678 & ~bit)));
     }
 }
 
@@ -55,7 +56,7 @@ TEST(Layout, EachFieldAtItsBits)
 {
     struct single {
         std::uint32_t word;
-        control_word expect;
+        ctlword::control_word expect;
     };
     const single cases[] = {
         {0x0000000F, {0x0000000F, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -78,9 +79,53 @@ TEST(Layout, EachFieldAtItsBits)
     };
     for (const single& c : cases) {
         SCOPED_TRACE(c.word);
-        const control_word w = split_control_word(c.word);
+        const ctlword::control_word w = ctlword::split_control_word(c.word);
         EXPECT_EQ(w.word, c.expect.word);
         EXPECT_EQ(fields(w), fields(c.expect));
+    }
+}
+
+// Putting a field into a word mirrors taking it out, at compile time too.
+static_assert((ctlword::layout::atype.put(4) | ctlword::layout::bop.put(12)) == 0xC0040);
+static_assert(ctlword::split_control_word(ctlword::layout::opacity.put(15)).opacity == 15);
+static_assert(ctlword::layout::bitmod.try_put(16) == std::nullopt);
+
+// For every field and every one of its values, put then of gives the value
+// back, put sets no bit outside the field, and try_put agrees.
+TEST(Put, EveryValueOfEveryFieldRoundTrips)
+{
+    for (const ctlword::bit_field f : ctlword::layout::all) {
+        SCOPED_TRACE(testing::Message() << "field at bit " << f.low);
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            const std::uint32_t word = f.put(v);
+            EXPECT_EQ(f.of(word), v);
+            EXPECT_EQ(word & ~f.mask(), 0U);
+            EXPECT_EQ(f.try_put(v), std::optional<std::uint32_t>{word});
+        }
+    }
+}
+
+// Every field at its largest value, joined, is every bit but 15, 24 and 31.
+TEST(Put, AllFieldsFullAreEveryBitButTheReservedOnes)
+{
+    std::uint32_t word = 0;
+    for (const ctlword::bit_field f : ctlword::layout::all) {
+        word |= f.put(f.max());
+    }
+    EXPECT_EQ(word, 0xFFFFFFFFU & ~((1U << 15) | (1U << 24) | (1U << 31)));
+}
+
+// At run time a value wider than its field is refused, never cut: put sets
+// no bit at all and try_put says it does not fit.
+TEST(Put, WiderValueIsRefusedAtRunTime)
+{
+    for (const ctlword::bit_field f : ctlword::layout::all) {
+        SCOPED_TRACE(testing::Message() << "field at bit " << f.low);
+        for (const std::uint32_t v : {f.max() + 1, f.max() * 2 + 1, 0xFFFFFFFFU}) {
+            volatile std::uint32_t wide = v;  // a value the compiler cannot see
+            EXPECT_EQ(f.put(wide), 0U);
+            EXPECT_EQ(f.try_put(wide), std::nullopt);
+        }
     }
 }
 

@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "control_word.hpp"
 #include "golden.hpp"
 #include "report.hpp"
+#include <ctlword/control_word.hpp>
 
 namespace {
 
 std::string report_of(std::uint32_t word)
 {
-    return std::string(format_report(split_control_word(word)).view());
+    return std::string(format_report(ctlword::split_control_word(word)).view());
 }
 
 // The report cut into its lines, each without its line feed; a last piece
@@ -123,8 +123,8 @@ TEST(Report, WarningExactlyForBlockWriteWithoutSourceBop)
         const std::uint32_t word = 0xAAA0AA0AU | (atype << 4) | (bop << 16);
         const std::vector<std::string> lines = lines_of(report_of(word));
         const bool warned = atype == 4 && bop != 12;
-        const std::string bop_line =
-            "bop = " + std::string(bop_names[bop]) + ", where ~ = bitwise complement, ^ = xor";
+        const std::string bop_line = "bop = " + std::string(ctlword::bop_names[bop]) +
+                                     ", where ~ = bitwise complement, ^ = xor";
         ASSERT_EQ(lines.size(), warned ? 15U : 14U);
         EXPECT_EQ(lines[9], warned ? warning_line : bop_line);
         EXPECT_EQ(lines[warned ? 10 : 9], bop_line);

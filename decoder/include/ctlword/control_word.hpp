@@ -1,15 +1,37 @@
 // SPDX-License-Identifier: MIT
 // The drawing-control word: where each field lies, how a word splits into
-// them, and the texts that name every value of every field.
+// them and is put together from them, and the texts that name every value
+// of every field. Constant data and constexpr code only: no I/O, no heap.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+namespace ctlword {
+
+namespace detail {
+// Not constexpr on purpose: put reaches it only for a value wider than its
+// field, so such a put in a constant expression does not compile, and the
+// compiler's message names this function.
+inline std::uint32_t value_wider_than_field() noexcept
+{
+    return 0;
+}
+}  // namespace detail
+
 // One field of the word, described once by its lowest bit and its width;
-// the mask, the extraction and the number of values all derive from these.
+// the mask, the extraction, the insertion and the number of values all
+// derive from these.
+//
+// put(value) moves a value to the field's bits, to be joined with | into a
+// word. A value wider than the field is refused, never cut to fit: in a
+// constant expression (a static_assert, a constexpr variable) it does not
+// compile; at run time put gives 0, no bit set at all. Where a value comes
+// from outside the program, use try_put, which gives std::nullopt for a
+// value that does not fit. Neither throws nor aborts.
 struct bit_field {
     unsigned low;
     unsigned width;
@@ -20,9 +42,21 @@ struct bit_field {
     }
     [[nodiscard]] constexpr std::uint32_t mask() const noexcept { return max() << low; }
     [[nodiscard]] constexpr std::size_t values() const noexcept { return std::size_t{max()} + 1U; }
+    [[nodiscard]] constexpr bool fits(std::uint32_t value) const noexcept { return value <= max(); }
     [[nodiscard]] constexpr std::uint32_t of(std::uint32_t word) const noexcept
     {
         return (word >> low) & max();
+    }
+    [[nodiscard]] constexpr std::uint32_t put(std::uint32_t value) const noexcept
+    {
+        return fits(value) ? value << low : detail::value_wider_than_field();
+    }
+    [[nodiscard]] constexpr std::optional<std::uint32_t> try_put(std::uint32_t value) const noexcept
+    {
+        if (!fits(value)) {
+            return std::nullopt;
+        }
+        return value << low;
     }
 };
 
@@ -216,3 +250,5 @@ inline constexpr two_way opacity_texts{"partially opaque object", "opaque object
 inline constexpr two_way pattern_texts{"patterning enabled", "patterning disabled"};
 inline constexpr two_way bgtransparent_texts{"background colour is transparent",
                                              "background colour is opaque"};
+
+}  // namespace ctlword
