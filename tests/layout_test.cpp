@@ -90,6 +90,14 @@ static_assert((ctlword::layout::atype.put(4) | ctlword::layout::bop.put(12)) == 
 static_assert(ctlword::split_control_word(ctlword::layout::opacity.put(15)).opacity == 15);
 static_assert(ctlword::layout::bitmod.try_put(16) == std::nullopt);
 
+void expect_round_trip(ctlword::bit_field f, std::uint32_t v)
+{
+    const std::uint32_t word = f.put(v);
+    EXPECT_EQ(f.of(word), v);
+    EXPECT_EQ(word & ~f.mask(), 0U);
+    EXPECT_EQ(f.try_put(v), std::optional<std::uint32_t>{word});
+}
+
 // For every field and every one of its values, put then of gives the value
 // back, put sets no bit outside the field, and try_put agrees.
 TEST(Put, EveryValueOfEveryFieldRoundTrips)
@@ -97,10 +105,7 @@ TEST(Put, EveryValueOfEveryFieldRoundTrips)
     for (const ctlword::bit_field f : ctlword::layout::all) {
         SCOPED_TRACE(testing::Message() << "field at bit " << f.low);
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
-            const std::uint32_t word = f.put(v);
-            EXPECT_EQ(f.of(word), v);
-            EXPECT_EQ(word & ~f.mask(), 0U);
-            EXPECT_EQ(f.try_put(v), std::optional<std::uint32_t>{word});
+            expect_round_trip(f, v);
         }
     }
 }
