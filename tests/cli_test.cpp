@@ -91,10 +91,21 @@ outcome run(const std::vector<std::string>& args, sink out = sink::capture,
     const int out_fd = open_sink(out, out_file);
     const int err_fd = open_sink(err, err_file);
 
+    // Through the emulator, if the tool is a foreign executable, which is
+    // told the invocation name with -0 so that it reaches the tool intact.
     std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
+    const char* const emulator[] = {CTLWORD_EMULATOR nullptr};
+    const bool emulated = emulator[0] != nullptr;
+    for (const char* const* word = emulator; *word != nullptr; ++word) {
+        argv.push_back(const_cast<char*>(*word));
+    }
+    if (emulated) {
+        argv.push_back(const_cast<char*>("-0"));
+        argv.push_back(const_cast<char*>(args.empty() ? "" : args[0].c_str()));
+        argv.push_back(const_cast<char*>(CTLWORD_PATH));
+    }
+    for (std::size_t i = emulated ? 1 : 0; i < args.size(); ++i) {
+        argv.push_back(const_cast<char*>(args[i].c_str()));
     }
     argv.push_back(nullptr);
 
@@ -104,7 +115,11 @@ outcome run(const std::vector<std::string>& args, sink out = sink::capture,
         attach(err_fd, STDERR_FILENO);
         // An ignored SIGPIPE would be inherited: the tool must ignore it itself.
         static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
-        ::execv(CTLWORD_PATH, argv.data());
+        if (emulated) {
+            ::execvp(argv[0], argv.data());
+        } else {
+            ::execv(CTLWORD_PATH, argv.data());
+        }
         ::_exit(127);
     }
     for (const int fd : {out_fd, err_fd}) {

@@ -9,7 +9,8 @@
 # - the README and the page draw the same diagram of the word.
 # Without a renderer the test is skipped, never passed.
 #
-# cmake -DTOOL=... -DMANPAGE=... -DREADME=... -DMANDOC=... -DMAN=... -P docs_test.cmake
+# cmake -DTOOL=... -DMANPAGE=... -DREADME=... -DMANDOC=... -DMAN=... [-DEMULATOR=...]
+#       -P docs_test.cmake
 
 string(ASCII 8 backspace)
 string(ASCII 1 underlined)
@@ -42,14 +43,15 @@ string(REPLACE "${underlined}" "" plain "${plain}")
 # of every two-way field, the worked report, and the usage line.
 set(words 0 62117991 4220222 66337BB3 8440444 6A557DD5 C660666 6E777FF7 10880008 72997999
           14AA022A 76BB7BBB 18CC044C 7ADD7DDD 1CEE066E 7EFF7FFF 40)
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 set(written "")
 foreach(word IN LISTS words)
-  execute_process(COMMAND "${TOOL}" ${word} OUTPUT_VARIABLE out)
+  execute_process(COMMAND ${emulator} "${TOOL}" ${word} OUTPUT_VARIABLE out)
   string(APPEND written "${out}")
 endforeach()
-execute_process(COMMAND "${TOOL}" ERROR_VARIABLE usage)
+execute_process(COMMAND ${emulator} "${TOOL}" ERROR_VARIABLE usage)
 string(APPEND written "${usage}")
-execute_process(COMMAND "${TOOL}" 40 OUTPUT_VARIABLE report_40)
+execute_process(COMMAND ${emulator} "${TOOL}" 40 OUTPUT_VARIABLE report_40)
 
 set(failures "")
 

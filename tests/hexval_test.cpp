@@ -2,9 +2,13 @@
 // Reading the argument: strtoul's base-16 rules, held at 32 bits.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "hexval.hpp"
 
@@ -33,41 +37,133 @@ TEST_P(ReadHexval, GivesTheWord)
     EXPECT_EQ(read_hexval(GetParam().text.c_str()), GetParam().word);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ReadHexval,
-    testing::Values(
-        // Digits, either case, with or without the prefix.
-        reading{"40", 0x40}, reading{"0x40", 0x40}, reading{"0X40", 0x40},
-        reading{"aBcDeF", 0xABCDEF}, reading{"AbCdEf", 0xABCDEF}, reading{"A", 0xA},
-        reading{"0XFACE", 0xFACE}, reading{"0xabcdef12", 0xABCDEF12},
-        // A leading zero is a digit like any other, not the start of a prefix.
-        reading{"012", 0x12}, reading{"0012", 0x12}, reading{"-012", 0xFFFFFFEE},
-        reading{"0x012", 0x12}, reading{"00x12", 0}, reading{"ffffffff", 0xFFFFFFFF},
-        reading{"0", 0},
-        // Leading white space of every kind is skipped.
-        reading{" 40", 0x40}, reading{"\t\n\v\f\r 40", 0x40},
-        // Reading stops at the first non-digit; the rest is ignored.
-        reading{"40zz", 0x40}, reading{"40 41", 0x40}, reading{"4g0", 4}, reading{"0x40x1", 0x40},
-        // No digit reads as 0.
-        reading{"", 0}, reading{"zz", 0}, reading{"   ", 0}, reading{"-", 0}, reading{"+", 0},
-        reading{"0x", 0}, reading{"0xzz", 0}, reading{"x40", 0},
-        // A space between the sign and the digits: no digit is read.
-        reading{"- 1", 0}, reading{"+ 1", 0},
-        // One sign only, before the prefix.
-        reading{"+40", 0x40}, reading{"+0x40", 0x40}, reading{"--1", 0}, reading{"0x-1", 0},
-        reading{"-0x0", 0},
-        // A minus negates modulo 2^32.
-        reading{"-1", 0xFFFFFFFF}, reading{"-2", 0xFFFFFFFE}, reading{"-ffffffff", 1},
-        reading{"-0x80000000", 0x80000000}, reading{"-0", 0},
-        // A magnitude beyond 32 bits reads as 0xFFFFFFFF, sign or not, and
-        // is not cut to its low 32 bits.
-        reading{"100000000", 0xFFFFFFFF}, reading{"123456789", 0xFFFFFFFF},
-        reading{"-100000000", 0xFFFFFFFF}, reading{"-0x123456789", 0xFFFFFFFF},
-        reading{"10000000000000040", 0xFFFFFFFF},
-        reading{"fffffffffffffffffffffffffffffffff", 0xFFFFFFFF},
-        // Leading zeros do not count towards the 32 bits.
-        reading{"0000000040", 0x40}, reading{"0x00000000ffffffff", 0xFFFFFFFF},
-        reading{std::string(100000, '0') + "40", 0x40},
-        reading{"-" + std::string(100000, '0') + "1", 0xFFFFFFFF}));
+// The reading rules, case by case.
+const reading readings[] = {
+    // Digits, either case, with or without the prefix.
+    reading{"40", 0x40}, reading{"0x40", 0x40}, reading{"0X40", 0x40}, reading{"aBcDeF", 0xABCDEF},
+    reading{"AbCdEf", 0xABCDEF}, reading{"A", 0xA}, reading{"0XFACE", 0xFACE},
+    reading{"0xabcdef12", 0xABCDEF12},
+    // A leading zero is a digit like any other, not the start of a prefix.
+    reading{"012", 0x12}, reading{"0012", 0x12}, reading{"-012", 0xFFFFFFEE},
+    reading{"0x012", 0x12}, reading{"00x12", 0}, reading{"ffffffff", 0xFFFFFFFF}, reading{"0", 0},
+    // Leading white space of every kind is skipped.
+    reading{" 40", 0x40}, reading{"\t\n\v\f\r 40", 0x40},
+    // Reading stops at the first non-digit; the rest is ignored.
+    reading{"40zz", 0x40}, reading{"40 41", 0x40}, reading{"4g0", 4}, reading{"0x40x1", 0x40},
+    // No digit reads as 0.
+    reading{"", 0}, reading{"zz", 0}, reading{"   ", 0}, reading{"-", 0}, reading{"+", 0},
+    reading{"0x", 0}, reading{"0xzz", 0}, reading{"x40", 0},
+    // A space between the sign and the digits: no digit is read.
+    reading{"- 1", 0}, reading{"+ 1", 0},
+    // One sign only, before the prefix.
+    reading{"+40", 0x40}, reading{"+0x40", 0x40}, reading{"--1", 0}, reading{"0x-1", 0},
+    reading{"-0x0", 0},
+    // A minus negates modulo 2^32.
+    reading{"-1", 0xFFFFFFFF}, reading{"-2", 0xFFFFFFFE}, reading{"-ffffffff", 1},
+    reading{"-0x80000000", 0x80000000}, reading{"-0", 0},
+    // A magnitude beyond 32 bits reads as 0xFFFFFFFF, sign or not, and
+    // is not cut to its low 32 bits.
+    reading{"100000000", 0xFFFFFFFF}, reading{"123456789", 0xFFFFFFFF},
+    reading{"-100000000", 0xFFFFFFFF}, reading{"-0x123456789", 0xFFFFFFFF},
+    reading{"10000000000000040", 0xFFFFFFFF},
+    reading{"fffffffffffffffffffffffffffffffff", 0xFFFFFFFF},
+    // Leading zeros do not count towards the 32 bits.
+    reading{"0000000040", 0x40}, reading{"0x00000000ffffffff", 0xFFFFFFFF},
+    reading{std::string(100000, '0') + "40", 0x40},
+    reading{"-" + std::string(100000, '0') + "1", 0xFFFFFFFF}};
+
+INSTANTIATE_TEST_SUITE_P(Rules, ReadHexval, testing::ValuesIn(readings));
+
+#if ULONG_MAX == 0xFFFFFFFFUL
+
+// Where unsigned long is 32 bits, the C library's own strtoul is exactly the
+// rule: the two must agree on every argument.
+std::string shown(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+            out += c;
+        } else {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15U];
+        }
+    }
+    return '"' + out + '"';
+}
+
+std::uint32_t c_library(const std::string& text)
+{
+    return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+}
+
+TEST(AgreesWithStrtoul, OnTheReadingTable)
+{
+    for (const reading& r : readings) {
+        EXPECT_EQ(read_hexval(r.text.c_str()), c_library(r.text)) << shown(r.text);
+    }
+}
+
+// Every argument made of: white space of each kind or a byte above 127, no
+// sign, one or two, a prefix or something near one, 0 to 12 digits of
+// either case (leading zeros among them), and trailing junk.
+TEST(AgreesWithStrtoul, OnGeneratedArguments)
+{
+    const char* const leads[] = {"",   " ",     "\t",   "\n",   "\v",  "\f",
+                                 "\r", " \t\n", "\xa0", "\x85", "\xff"};
+    const char* const signs[] = {"", "+", "-", "--", "+-", "-+", "++"};
+    const char* const prefixes[] = {"", "0x", "0X", "x", "X", "0", "00", "0x0", "00x", "0xx"};
+    const char* const tails[] = {"", "g", " 1", "x", "\xff", "-1", "0x1"};
+    // Digit strings of each length: random lower case, random upper case,
+    // and all digits at their largest.
+    std::vector<std::string> digits;
+    std::mt19937 random(12345);
+    for (std::size_t length = 0; length <= 12; ++length) {
+        std::string lower;
+        std::string upper;
+        for (std::size_t i = 0; i < length; ++i) {
+            lower += "0123456789abcdef"[random() % 16];
+            upper += "0123456789ABCDEF"[random() % 16];
+        }
+        digits.push_back(lower);
+        digits.push_back(upper);
+        digits.emplace_back(length, length % 2 == 0 ? 'f' : 'F');
+    }
+
+    std::size_t checked = 0;
+    std::size_t differences = 0;
+    for (const char* lead : leads) {
+        for (const char* sign : signs) {
+            for (const char* prefix : prefixes) {
+                for (const std::string& d : digits) {
+                    for (const char* tail : tails) {
+                        const std::string text = std::string(lead) + sign + prefix + d + tail;
+                        ++checked;
+                        if (read_hexval(text.c_str()) != c_library(text)) {
+                            ADD_FAILURE()
+                                << shown(text) << ": read_hexval " << read_hexval(text.c_str())
+                                << ", strtoul " << c_library(text);
+                            ASSERT_LT(++differences, 20U) << "and more";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 210210U);
+}
+
+#else
+
+TEST(AgreesWithStrtoul, OnlyWhereUnsignedLongIs32Bits)
+{
+    GTEST_SKIP() << "unsigned long is " << sizeof(unsigned long) * 8
+                 << " bits here; strtoul is the reading rule only where it is 32";
+}
+
+#endif
 
 }  // namespace

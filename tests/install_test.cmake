@@ -31,7 +31,8 @@ if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 
-execute_process(COMMAND "${PREFIX}/${BINDIR}/ctlword" 40
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${emulator} "${PREFIX}/${BINDIR}/ctlword" 40
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 file(READ "${GOLDEN}" expect)
 if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expect)
