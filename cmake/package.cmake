@@ -86,6 +86,7 @@ ctlword::decoder) and a pkg-config file (ctlword).")
 if(CTLWORD_STATIC)
   # The tarball holds the tool alone, named for the machine it runs on.
   set(CPACK_COMPONENTS_ALL tool)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/")
   set(CPACK_PACKAGE_FILE_NAME ctlword-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}-static)
 else()
   set(CPACK_COMPONENTS_ALL tool dev)
