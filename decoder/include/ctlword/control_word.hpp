@@ -22,9 +22,9 @@ inline std::uint32_t value_wider_than_field() noexcept
 }
 }  // namespace detail
 
-// One field of the word, described once by its lowest bit and its width;
-// the mask, the extraction, the insertion and the number of values all
-// derive from these.
+// One field of the word, described once by its lowest bit and its width
+// (and named as the report names it); the mask, the extraction, the
+// insertion and the number of values all derive from these.
 //
 // put(value) moves a value to the field's bits, to be joined with | into a
 // word. A value wider than the field is refused, never cut to fit: in a
@@ -35,6 +35,7 @@ inline std::uint32_t value_wider_than_field() noexcept
 struct bit_field {
     unsigned low;
     unsigned width;
+    std::string_view name;
 
     [[nodiscard]] constexpr std::uint32_t max() const noexcept
     {
@@ -61,19 +62,19 @@ struct bit_field {
 };
 
 namespace layout {
-inline constexpr bit_field opcode{0, 4};
-inline constexpr bit_field atype{4, 3};
-inline constexpr bit_field xyblit{7, 1};
-inline constexpr bit_field zmode{8, 3};
-inline constexpr bit_field solid{11, 1};
-inline constexpr bit_field arclear{12, 1};
-inline constexpr bit_field sgnclear{13, 1};
-inline constexpr bit_field shiftclear{14, 1};
-inline constexpr bit_field bop{16, 4};
-inline constexpr bit_field opacity{20, 4};
-inline constexpr bit_field bitmod{25, 4};
-inline constexpr bit_field pattern{29, 1};
-inline constexpr bit_field bgtransparent{30, 1};
+inline constexpr bit_field opcode{0, 4, "opcode"};
+inline constexpr bit_field atype{4, 3, "atype"};
+inline constexpr bit_field xyblit{7, 1, "xyblit"};
+inline constexpr bit_field zmode{8, 3, "zmode"};
+inline constexpr bit_field solid{11, 1, "solid"};
+inline constexpr bit_field arclear{12, 1, "arclear"};
+inline constexpr bit_field sgnclear{13, 1, "sgnclear"};
+inline constexpr bit_field shiftclear{14, 1, "shiftclear"};
+inline constexpr bit_field bop{16, 4, "bop"};
+inline constexpr bit_field opacity{20, 4, "opacity"};
+inline constexpr bit_field bitmod{25, 4, "bitmod"};
+inline constexpr bit_field pattern{29, 1, "pattern"};
+inline constexpr bit_field bgtransparent{30, 1, "bgtransparent"};
 
 inline constexpr std::array all{opcode,     atype, xyblit,  zmode,  solid,   arclear,      sgnclear,
                                 shiftclear, bop,   opacity, bitmod, pattern, bgtransparent};
