@@ -18,6 +18,51 @@ namespace {
 
 void on_alarm(int /*unused*/) {}
 
+// Reads fd to its end on a thread of its own, after a delay and with a pause
+// between reads. The timer's signal is blocked there, so it lands on the
+// writer.
+std::thread late_reader(int fd, std::string& received, std::chrono::milliseconds delay,
+                        std::chrono::microseconds pause)
+{
+    return std::thread([fd, &received, delay, pause] {
+        sigset_t alarm;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+        std::this_thread::sleep_for(delay);
+        char buf[1000];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+            received.append(buf, static_cast<std::size_t>(n));
+            std::this_thread::sleep_for(pause);
+        }
+    });
+}
+
+// SIGALRM after `first` microseconds, then every `every` (0: once), with no
+// SA_RESTART, so that a blocked write returns early; off again when it ends.
+class alarm_timer {
+public:
+    alarm_timer(long first, long every)
+    {
+        struct sigaction action {};
+        action.sa_handler = on_alarm;
+        ::sigaction(SIGALRM, &action, &previous_);
+        const itimerval timer{{0, every}, {0, first}};
+        ::setitimer(ITIMER_REAL, &timer, nullptr);
+    }
+    alarm_timer(const alarm_timer&) = delete;
+    alarm_timer& operator=(const alarm_timer&) = delete;
+    ~alarm_timer()
+    {
+        const itimerval off{};
+        ::setitimer(ITIMER_REAL, &off, nullptr);
+        ::sigaction(SIGALRM, &previous_, nullptr);
+    }
+
+private:
+    struct sigaction previous_ {};
+};
+
 // A write far larger than the pipe, with a reader that starts late and a
 // timer signal that interrupts the blocked writer again and again (without
 // restarting the call): the writer sees partial writes and EINTR, and the
@@ -34,31 +79,12 @@ TEST(WriteAll, SurvivesInterruptsAndPartialWrites)
     }
 
     std::string received;
-    std::thread reader([&] {
-        sigset_t alarm;
-        sigemptyset(&alarm);
-        sigaddset(&alarm, SIGALRM);
-        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        char buf[1000];
-        for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) {
-            received.append(buf, static_cast<std::size_t>(n));
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-        }
-    });
-
-    struct sigaction action {};
-    action.sa_handler = on_alarm;  // no SA_RESTART: the write returns early
-    struct sigaction previous {};
-    ::sigaction(SIGALRM, &action, &previous);
-    itimerval every_ms{{0, 1000}, {0, 1000}};
-    ::setitimer(ITIMER_REAL, &every_ms, nullptr);
-
-    write_all(ends[1], sent);
-
-    itimerval off{};
-    ::setitimer(ITIMER_REAL, &off, nullptr);
-    ::sigaction(SIGALRM, &previous, nullptr);
+    std::thread reader = late_reader(ends[0], received, std::chrono::milliseconds(50),
+                                     std::chrono::microseconds(20));
+    {
+        const alarm_timer every_ms(1000, 1000);
+        write_all(ends[1], sent);
+    }
     ::close(ends[1]);
     reader.join();
     ::close(ends[0]);
@@ -91,28 +117,12 @@ TEST(WriteAll, GoesOnAfterAOneByteWrite)
     }
 
     std::string received;
-    std::thread reader([&] {
-        sigset_t alarm;
-        sigemptyset(&alarm);
-        sigaddset(&alarm, SIGALRM);
-        pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        char buf[1000];
-        for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) {
-            received.append(buf, static_cast<std::size_t>(n));
-        }
-    });
-
-    struct sigaction action {};
-    action.sa_handler = on_alarm;  // no SA_RESTART: the blocked write returns 1
-    struct sigaction previous {};
-    ::sigaction(SIGALRM, &action, &previous);
-    itimerval once{{0, 0}, {0, 50000}};
-    ::setitimer(ITIMER_REAL, &once, nullptr);
-
-    write_all(ends[1], sent);
-
-    ::sigaction(SIGALRM, &previous, nullptr);
+    std::thread reader = late_reader(ends[0], received, std::chrono::milliseconds(300),
+                                     std::chrono::microseconds(0));
+    {
+        const alarm_timer once(50000, 0);  // the blocked write returns with its one byte
+        write_all(ends[1], sent);
+    }
     ::close(ends[1]);
     reader.join();
     ::close(ends[0]);
