@@ -6,12 +6,14 @@
 #   standing for any text, appears in what the built tool writes;
 # - its EXAMPLES report and the README's worked report are exactly the tool's
 #   report of 40;
-# - the README and the page draw the same diagram of the word.
+# - the README and the page draw the same diagram of the word, and it puts
+#   every field where the header's layout does.
 # Without a renderer the test is skipped, never passed.
 #
-# cmake -DTOOL=... -DMANPAGE=... -DREADME=... -DMANDOC=... -DMAN=... [-DEMULATOR=...]
+# cmake -DTOOL=... -DMANPAGE=... -DREADME=... -DHEADER=... -DMANDOC=... -DMAN=... [-DEMULATOR=...]
 #       -P docs_test.cmake
 
+cmake_policy(VERSION 3.21)
 string(ASCII 8 backspace)
 string(ASCII 1 underlined)
 string(ASCII 2 placeholder)
@@ -124,6 +126,83 @@ block_at("${readme}" "31 30 29" readme_diagram)
 if(NOT page_diagram STREQUAL readme_diagram)
   string(APPEND failures "the page's diagram:\n${page_diagram}is not the README's:\n${readme_diagram}")
 endif()
+
+# The diagram against the layout in the header: each field of more than one
+# bit named in a cell under its highest and lowest bit numbers, each one-bit
+# field named on a drop line under its bit number, and each bit no field
+# covers marked // under its number.
+file(STRINGS "${HEADER}" layout_lines REGEX "inline constexpr bit_field")
+string(REPLACE "\n" ";" rows "${readme_diagram}")
+list(GET rows 0 numbers)
+list(GET rows 2 cells)
+list(SUBLIST rows 4 -1 drops)
+set(covered "")
+function(number_at column out)  # the bit number shown over a column, or ""
+  string(LENGTH "${numbers}" length)
+  if(column GREATER_EQUAL length)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(SUBSTRING "${numbers}" ${column} 2 n)
+  string(STRIP "${n}" n)
+  set(${out} "${n}" PARENT_SCOPE)
+endfunction()
+foreach(line IN LISTS layout_lines)
+  if(NOT line MATCHES "bit_field ([a-z]+)\\{([0-9]+), ([0-9]+), \"([a-z]+)\"\\}")
+    string(APPEND failures "cannot read the layout line: ${line}\n")
+    continue()
+  endif()
+  set(name ${CMAKE_MATCH_4})
+  set(low ${CMAKE_MATCH_2})
+  math(EXPR high "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3} - 1")
+  foreach(bit RANGE ${low} ${high})
+    list(APPEND covered ${bit})
+  endforeach()
+  if(high GREATER low)
+    # The cell that holds the name, from the bar before it to the bar after.
+    set(shown "(no cell)")
+    string(FIND "${cells}" "${name}" at)
+    if(at GREATER_EQUAL 0)
+      string(SUBSTRING "${cells}" 0 ${at} before)
+      string(FIND "${before}" "|" start REVERSE)
+      string(SUBSTRING "${cells}" ${at} -1 after)
+      string(FIND "${after}" "|" end)
+      math(EXPR start "${start} + 1")
+      math(EXPR width "${at} + ${end} - ${start}")
+      string(SUBSTRING "${numbers}" ${start} ${width} shown)
+    endif()
+    if(NOT shown MATCHES "^${high} +${low}$")
+      string(APPEND failures "the diagram shows ${name} under \"${shown}\", not bits ${high} to ${low}\n")
+    endif()
+  else()
+    # A drop line names the field where the line from its bit ends.
+    set(shown "(not named)")
+    foreach(drop IN LISTS drops)
+      string(FIND "${drop}" " ${name}" at)
+      if(at GREATER_EQUAL 0)
+        math(EXPR at "${at} + 1")
+        number_at(${at} shown)
+      endif()
+    endforeach()
+    if(NOT shown STREQUAL "${low}")
+      string(APPEND failures "the diagram names ${name} under bit ${shown}, not bit ${low}\n")
+    endif()
+  endif()
+endforeach()
+foreach(bit RANGE 0 31)
+  if(NOT bit IN_LIST covered)
+    string(FIND "${numbers}" " ${bit} " at)
+    if(at LESS 0)
+      string(APPEND failures "the diagram does not number the reserved bit ${bit}\n")
+    else()
+      math(EXPR at "${at} + 1")
+      string(SUBSTRING "${cells}" ${at} 2 mark)
+      if(NOT mark STREQUAL "//")
+        string(APPEND failures "the diagram does not mark the reserved bit ${bit}\n")
+      endif()
+    endif()
+  endif()
+endforeach()
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}")
