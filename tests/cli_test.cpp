@@ -31,21 +31,6 @@ struct outcome {
     int status;  // the exit status, or 128 + the signal that killed it
 };
 
-std::string read_back(std::FILE* f)
-{
-    std::string text;
-    if (f == nullptr) {
-        return text;
-    }
-    std::rewind(f);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-        text.append(buf, n);
-    }
-    static_cast<void>(std::fclose(f));
-    return text;
-}
-
 // Opens, in the parent, the descriptor the child gets for one stream: -1 for
 // a closed one. The parent closes it once the child has started; a captured
 // stream stays readable through its file. A broken pipe's reader is closed

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The expected reports, kept as files beside the tests.
+// Whole files as text: the expected reports kept beside the tests, and what
+// a test captured in a temporary file.
 #pragma once
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,4 +17,20 @@ inline std::string golden(const std::string& name)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Everything written to a captured file, which is then closed; "" for none.
+inline std::string read_back(std::FILE* f)
+{
+    std::string text;
+    if (f == nullptr) {
+        return text;
+    }
+    std::rewind(f);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        text.append(buf, n);
+    }
+    static_cast<void>(std::fclose(f));
+    return text;
 }

@@ -19,18 +19,6 @@ struct captured {
     int status;
 };
 
-std::string read_all(std::FILE* f)
-{
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-        text.append(buf, n);
-    }
-    static_cast<void>(std::fclose(f));
-    return text;
-}
-
 // Calls run_ctlword with standard output and standard error sent to files,
 // then puts both streams back.
 captured call(int argc, const char* const argv[])
@@ -46,7 +34,7 @@ captured call(int argc, const char* const argv[])
     ::dup2(saved_err, STDERR_FILENO);
     ::close(saved_out);
     ::close(saved_err);
-    return {read_all(out), read_all(err), status};
+    return {read_back(out), read_back(err), status};
 }
 
 // With no argument vector at all there is no invocation name: the usage

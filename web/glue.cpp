@@ -37,7 +37,7 @@ __attribute__((export_name("argument_capacity"))) std::size_t argument_capacity(
 // argument.
 __attribute__((export_name("read_argument"))) std::uint32_t read_argument(std::size_t length)
 {
-    argument.at(length < argument.size() ? length : argument.size() - 1) = '\0';
+    argument[length < argument.size() ? length : argument.size() - 1] = '\0';
     return read_hexval(argument.data());
 }
 
