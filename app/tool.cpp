@@ -3,7 +3,7 @@
 #include "tool.hpp"
 
 #include "hexval.hpp"
-#include "report.hpp"
+#include "write.hpp"
 #include <ctlword/control_word.hpp>
 
 int run_ctlword(int argc, const char* const argv[]) noexcept

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Fuzzing the argument reading against an independent reading built on the
 // C library, and checking the shape of the report for every word read.
-#include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,45 +9,19 @@
 
 #include "hexval.hpp"
 #include "report.hpp"
+#include "strtoul_model.hpp"
 #include <ctlword/control_word.hpp>
 
 namespace {
 
-// strtoul's base-16 rules at 32 bits, on top of the C library's strtoull:
-// the sign is taken off here, and the magnitude is held against 32 bits
-// before the sign is applied.
-std::uint32_t reference(const char* text)
-{
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p)) != 0) {
-        ++p;
-    }
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') {
-        ++p;
-    }
-    // strtoull would skip more white space or take a second sign here.
-    if (*p == '-' || *p == '+' || std::isspace(static_cast<unsigned char>(*p)) != 0) {
-        return 0;
-    }
-    errno = 0;
-    const unsigned long long magnitude = std::strtoull(p, nullptr, 16);
-    if (errno == ERANGE || magnitude > 0xFFFFFFFFULL) {
-        return 0xFFFFFFFF;
-    }
-    const auto m = static_cast<std::uint32_t>(magnitude);
-    return negative ? 0U - m : m;
-}
-
-constexpr std::string_view warning =
-    "Error! Block (BLK) atype and non-source binary op chosen. Replace (S) bop will be used.\n";
-
-// 14 lines, or 15 with the warning as the tenth exactly when the word is a
-// block write without the source-only bop; each line non-empty and ended by
-// one line feed.
+// The value line and one line per field, and the warning right before the
+// bop line exactly when the word is a block write without the source-only
+// bop; each line non-empty and ended by one line feed.
 bool report_has_its_shape(std::uint32_t word, std::string_view report)
 {
-    const bool warned = ((word >> 4) & 7U) == 4 && ((word >> 16) & 15U) != 12;
+    const bool warned = ctlword::layout::atype.of(word) == ctlword::atype_blk &&
+                        ctlword::layout::bop.of(word) != ctlword::bop_source;
+    constexpr std::size_t warning_line = 1 + index_of(ctlword::layout::bop);
     std::size_t lines = 0;
     std::size_t start = 0;
     while (start < report.size()) {
@@ -57,13 +29,13 @@ bool report_has_its_shape(std::uint32_t word, std::string_view report)
         if (end == std::string_view::npos || end == start) {
             return false;
         }
-        if (lines == 9 && (report.substr(start, end + 1 - start) == warning) != warned) {
+        if (lines == warning_line && (report.substr(start, end - start) == line_text::warning) != warned) {
             return false;
         }
         ++lines;
         start = end + 1;
     }
-    return lines == (warned ? 15U : 14U);
+    return lines == 1 + ctlword::layout::all.size() + (warned ? 1U : 0U);
 }
 
 }  // namespace
@@ -75,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(bytes, strnlen(bytes, size));
 
     const std::uint32_t word = read_hexval(text.c_str());
-    if (word != reference(text.c_str())) {
+    if (word != strtoul_model(text.c_str())) {
         std::abort();
     }
     if (!report_has_its_shape(word, format_report(ctlword::split_control_word(word)).view())) {

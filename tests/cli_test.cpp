@@ -156,13 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
                     usage_case{{"\xff\xfe\x80 \x01"}, "usage: \xff\xfe\x80 \x01 hexval\n"},
                     usage_case{{""}, "usage:  hexval\n"}));
 
-// With no argument vector at all, the tool must not crash. Where the kernel
-// passes argc 0 the line names ctlword; newer kernels pass one empty name.
+// With no argument vector at all, the tool must not crash. Linux (since
+// 5.18) hands such a program one empty name instead, as qemu-user does when
+// told the name is empty; the in-process test holds the case of no name.
 TEST(Usage, EmptyArgumentVector)
 {
     const outcome o = run({});
     EXPECT_EQ(o.out, "");
-    EXPECT_TRUE(o.err == "usage: ctlword hexval\n" || o.err == "usage:  hexval\n") << o.err;
+    EXPECT_EQ(o.err, "usage:  hexval\n");
     EXPECT_EQ(o.status, 1);
 }
 
@@ -188,16 +189,28 @@ TEST_P(ToolReport, WritesTheReport)
     EXPECT_EQ(o.status, 0);
 }
 
+// Each golden word, as written in the list.
+std::vector<report_case> golden_cases()
+{
+    std::vector<report_case> cases;
+    for (const std::string& word : golden_words()) {
+        cases.push_back({word, word + ".txt"});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(GoldenWords, ToolReport, testing::ValuesIn(golden_cases()));
+
+// The same reports, reached by other ways of writing the words.
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ToolReport,
-    testing::Values(report_case{"40", "40.txt"}, report_case{"0x40", "40.txt"},
+    testing::Values(report_case{"0x40", "40.txt"},
                     report_case{"0X40", "40.txt"}, report_case{" 40", "40.txt"},
                     report_case{"40zz", "40.txt"}, report_case{"0000000040", "40.txt"},
-                    report_case{"0", "0.txt"}, report_case{"zz", "0.txt"}, report_case{"", "0.txt"},
-                    report_case{"- 1", "0.txt"}, report_case{"ffffffff", "ffffffff.txt"},
-                    report_case{"-1", "ffffffff.txt"}, report_case{"123456789", "ffffffff.txt"},
-                    report_case{"-123456789", "ffffffff.txt"}, report_case{"c0040", "c0040.txt"},
-                    report_case{"c0170845", "c0170845.txt"}));
+                    report_case{"zz", "0.txt"}, report_case{"", "0.txt"},
+                    report_case{"- 1", "0.txt"}, report_case{"-1", "ffffffff.txt"},
+                    report_case{"123456789", "ffffffff.txt"},
+                    report_case{"-123456789", "ffffffff.txt"}, report_case{"C0040", "c0040.txt"}));
 
 // The exit status never depends on whether the writes worked.
 TEST(Status, ReportIgnoresFailedWrites)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 inline std::string golden(const std::string& name)
 {
@@ -17,6 +18,20 @@ inline std::string golden(const std::string& name)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The golden words, in hexadecimal as the list gives them; each has its
+// report in WORD.txt.
+inline std::vector<std::string> golden_words()
+{
+    std::ifstream in(std::string(GOLDEN_DIR) + "/words");
+    std::vector<std::string> words;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') {
+            words.push_back(line.substr(0, line.find(' ')));
+        }
+    }
+    return words;
 }
 
 // Everything written to a captured file, which is then closed; "" for none.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hexval.hpp"
+#include "strtoul_model.hpp"
 
 namespace {
 
@@ -74,10 +75,7 @@ const reading readings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, ReadHexval, testing::ValuesIn(readings));
 
-#if ULONG_MAX == 0xFFFFFFFFUL
-
-// Where unsigned long is 32 bits, the C library's own strtoul is exactly the
-// rule: the two must agree on every argument.
+// Arguments shown with every byte visible.
 std::string shown(const std::string& text)
 {
     std::string out;
@@ -95,22 +93,42 @@ std::string shown(const std::string& text)
     return '"' + out + '"';
 }
 
-std::uint32_t c_library(const std::string& text)
+// The second readings: the model built on strtoull everywhere, and, where
+// unsigned long is 32 bits, the C library's own strtoul, which is then
+// exactly the rule.
+struct second_reading {
+    const char* name;
+    std::uint32_t (*read)(const char*);
+};
+
+std::uint32_t c_library(const char* text)
 {
-    return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+    return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 16));
 }
 
-TEST(AgreesWithStrtoul, OnTheReadingTable)
+std::vector<second_reading> second_readings()
 {
-    for (const reading& r : readings) {
-        EXPECT_EQ(read_hexval(r.text.c_str()), c_library(r.text)) << shown(r.text);
+    std::vector<second_reading> r{{"strtoull model", strtoul_model}};
+    if (ULONG_MAX == 0xFFFFFFFFUL) {
+        r.push_back({"strtoul", c_library});
+    }
+    return r;
+}
+
+TEST(AgreesWithTheCLibrary, OnTheReadingTable)
+{
+    for (const second_reading& second : second_readings()) {
+        for (const reading& r : readings) {
+            EXPECT_EQ(read_hexval(r.text.c_str()), second.read(r.text.c_str()))
+                << second.name << " on " << shown(r.text);
+        }
     }
 }
 
 // Every argument made of: white space of each kind or a byte above 127, no
 // sign, one or two, a prefix or something near one, 0 to 12 digits of
 // either case (leading zeros among them), and trailing junk.
-TEST(AgreesWithStrtoul, OnGeneratedArguments)
+TEST(AgreesWithTheCLibrary, OnGeneratedArguments)
 {
     const char* const leads[] = {"",   " ",     "\t",   "\n",   "\v",  "\f",
                                  "\r", " \t\n", "\xa0", "\x85", "\xff"};
@@ -133,37 +151,27 @@ TEST(AgreesWithStrtoul, OnGeneratedArguments)
         digits.emplace_back(length, length % 2 == 0 ? 'f' : 'F');
     }
 
-    std::size_t checked = 0;
     std::size_t differences = 0;
-    for (const char* lead : leads) {
-        for (const char* sign : signs) {
-            for (const char* prefix : prefixes) {
-                for (const std::string& d : digits) {
-                    for (const char* tail : tails) {
-                        const std::string text = std::string(lead) + sign + prefix + d + tail;
-                        ++checked;
-                        if (read_hexval(text.c_str()) != c_library(text)) {
-                            ADD_FAILURE()
-                                << shown(text) << ": read_hexval " << read_hexval(text.c_str())
-                                << ", strtoul " << c_library(text);
-                            ASSERT_LT(++differences, 20U) << "and more";
+    for (const second_reading& second : second_readings()) {
+        for (const char* lead : leads) {
+            for (const char* sign : signs) {
+                for (const char* prefix : prefixes) {
+                    for (const std::string& d : digits) {
+                        for (const char* tail : tails) {
+                            const std::string text = std::string(lead) + sign + prefix + d + tail;
+                            const std::uint32_t ours = read_hexval(text.c_str());
+                            const std::uint32_t theirs = second.read(text.c_str());
+                            if (ours != theirs) {
+                                ADD_FAILURE() << shown(text) << ": read_hexval " << ours << ", "
+                                              << second.name << " " << theirs;
+                                ASSERT_LT(++differences, 20U) << "and more";
+                            }
                         }
                     }
                 }
             }
         }
     }
-    EXPECT_EQ(checked, 210210U);
 }
-
-#else
-
-TEST(AgreesWithStrtoul, OnlyWhereUnsignedLongIs32Bits)
-{
-    GTEST_SKIP() << "unsigned long is " << sizeof(unsigned long) * 8
-                 << " bits here; strtoul is the reading rule only where it is 32";
-}
-
-#endif
 
 }  // namespace

@@ -2,19 +2,51 @@
 // How a word splits into its fields.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <tuple>
+#include <algorithm>
+#include <initializer_list>
 
 #include <ctlword/control_word.hpp>
 
 namespace {
 
-auto fields(const ctlword::control_word& w)
+using ctlword::bit_field;
+using ctlword::layout::fields_fit;
+
+// The record's field values, in the layout's order.
+std::array<std::uint32_t, ctlword::layout::all.size()> fields(const ctlword::control_word& w)
 {
-    return std::make_tuple(w.opcode, w.atype, w.xyblit, w.zmode, w.solid, w.arclear, w.sgnclear,
-                           w.shiftclear, w.bop, w.opacity, w.bitmod, w.pattern, w.bgtransparent);
+    std::array<std::uint32_t, ctlword::layout::all.size()> held{};
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        held[i] = w.*ctlword::layout::all[i].value;
+    }
+    return held;
 }
+
+std::array<std::uint32_t, ctlword::layout::all.size()> values(std::initializer_list<std::uint32_t> v)
+{
+    std::array<std::uint32_t, ctlword::layout::all.size()> out{};
+    std::copy(v.begin(), v.end(), out.begin());
+    return out;
+}
+
+// The layout check itself, on layouts that must pass and layouts that must
+// not: a whole 32-bit word, one ending exactly at bit 31, and each way of
+// getting it wrong.
+constexpr std::array<bit_field, 2> halves{{{0, 16, "low"}, {16, 16, "high"}}};
+static_assert(fields_fit(halves, 0));
+static_assert(fields_fit(std::array<bit_field, 2>{{{0, 28, "low"}, {28, 4, "top"}}}, 0));
+static_assert(fields_fit(std::array<bit_field, 2>{{{0, 15, "low"}, {16, 16, "high"}}}, 1U << 15));
+// An overlap, a gap, a reserved bit covered, a field past bit 31, a field
+// with no bits, and fields out of order.
+static_assert(!fields_fit(std::array<bit_field, 2>{{{0, 17, "low"}, {16, 16, "high"}}}, 0));
+static_assert(!fields_fit(std::array<bit_field, 2>{{{0, 15, "low"}, {16, 16, "high"}}}, 0));
+static_assert(!fields_fit(halves, 1U << 15));
+static_assert(!fields_fit(std::array<bit_field, 2>{{{0, 16, "low"}, {16, 17, "high"}}}, 0));
+static_assert(!fields_fit(std::array<bit_field, 3>{{{0, 16, "low"}, {16, 0, "none"}, {16, 16, "high"}}}, 0));
+static_assert(!fields_fit(std::array<bit_field, 2>{{{16, 16, "high"}, {0, 16, "low"}}}, 0));
 
 // The split is usable at compile time.
 static_assert(ctlword::split_control_word(0xF0).atype == 7);
@@ -26,12 +58,11 @@ TEST(Layout, CornerWords)
 {
     const ctlword::control_word zero = ctlword::split_control_word(0);
     EXPECT_EQ(zero.word, 0U);
-    EXPECT_EQ(fields(zero), std::make_tuple(0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U, 0U));
+    EXPECT_EQ(fields(zero), values({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     const ctlword::control_word ones = ctlword::split_control_word(0xFFFFFFFF);
     EXPECT_EQ(ones.word, 0xFFFFFFFFU);
-    EXPECT_EQ(fields(ones),
-              std::make_tuple(15U, 7U, 1U, 7U, 1U, 1U, 1U, 1U, 15U, 15U, 15U, 1U, 1U));
+    EXPECT_EQ(fields(ones), values({15, 7, 1, 7, 1, 1, 1, 1, 15, 15, 15, 1, 1}));
 }
 
 // Bits 15, 24 and 31 belong to no field: alone they split like 0, and beside
@@ -120,17 +151,24 @@ TEST(Put, AllFieldsFullAreEveryBitButTheReservedOnes)
     EXPECT_EQ(word, 0xFFFFFFFFU & ~((1U << 15) | (1U << 24) | (1U << 31)));
 }
 
-// At run time a value wider than its field is refused, never cut: put sets
-// no bit at all and try_put says it does not fit.
+// The compile-time form, with the field as its argument.
+static_assert((ctlword::put<ctlword::layout::atype, 4>() |
+               ctlword::put<ctlword::layout::bop, 12>()) == 0xC0040);
+static_assert(ctlword::put<ctlword::layout::bgtransparent, 1>() == 1U << 30);
+
+// At run time a value wider than its field is refused, never cut: try_put
+// says it does not fit, and put stops the program rather than give a word.
 TEST(Put, WiderValueIsRefusedAtRunTime)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const ctlword::bit_field f : ctlword::layout::all) {
         SCOPED_TRACE(testing::Message() << "field at bit " << f.low);
         for (const std::uint32_t v : {f.max() + 1, f.max() * 2 + 1, 0xFFFFFFFFU}) {
             volatile std::uint32_t wide = v;  // a value the compiler cannot see
-            EXPECT_EQ(f.put(wide), 0U);
             EXPECT_EQ(f.try_put(wide), std::nullopt);
         }
+        volatile std::uint32_t one_bit_too_many = f.max() + 1;
+        EXPECT_DEATH(static_cast<void>(f.put(one_bit_too_many)), "");
     }
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,51 +38,62 @@ std::vector<std::string> lines_of(const std::string& report)
 const std::string warning_line =
     "Error! Block (BLK) atype and non-source binary op chosen. Replace (S) bop will be used.";
 
-struct golden_report {
-    std::uint32_t word;
-    const char* file;
-};
-
-void PrintTo(const golden_report& g, std::ostream* os)
-{
-    *os << g.file;
-}
-
-class GoldenReport : public testing::TestWithParam<golden_report> {};
+class GoldenReport : public testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenReport, MatchesByteForByte)
 {
-    EXPECT_EQ(report_of(GetParam().word), golden(GetParam().file));
+    const auto word = static_cast<std::uint32_t>(std::stoul(GetParam(), nullptr, 16));
+    EXPECT_EQ(report_of(word), golden(GetParam() + ".txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, GoldenReport,
-                         testing::Values(
-                             // The worked example: block write with bop 0 gives the warning.
-                             golden_report{0x40, "40.txt"},
-                             // Entry 0 of every table, every two-way field clear.
-                             golden_report{0, "0.txt"},
-                             // The last entry of every table, every two-way field set, value -1.
-                             golden_report{0xFFFFFFFF, "ffffffff.txt"},
-                             // Block write with the source-only bop: no warning.
-                             golden_report{0xC0040, "c0040.txt"},
-                             // A longest report: every line at its longest
-                             // text, the warning included (516 bytes).
-                             golden_report{0xC0170845, "c0170845.txt"}));
+INSTANTIATE_TEST_SUITE_P(Words, GoldenReport, testing::ValuesIn(golden_words()));
 
 // The sixteen words whose every field holds the same value v (cut to the
 // field's width), for v from 0 to 15: together they name every entry of
 // every table and both texts of every two-way field.
 TEST(Report, EveryTableEntry)
 {
-    const std::uint32_t alike[] = {0x00000000, 0x62117991, 0x04220222, 0x66337BB3,
-                                   0x08440444, 0x6A557DD5, 0x0C660666, 0x6E777FF7,
-                                   0x10880008, 0x72997999, 0x14AA022A, 0x76BB7BBB,
-                                   0x18CC044C, 0x7ADD7DDD, 0x1CEE066E, 0x7EFF7FFF};
     std::string all;
-    for (const std::uint32_t word : alike) {
+    for (std::uint32_t v = 0; v < 16; ++v) {
+        std::uint32_t word = 0;
+        for (const ctlword::bit_field& f : ctlword::layout::all) {
+            word |= f.put(v & f.max());
+        }
         all += report_of(word);
     }
     EXPECT_EQ(all, golden("every_field_alike.txt"));
+}
+
+// The report's capacity is the longest report exactly: the word c0170845
+// fills it to the last byte.
+TEST(Report, LongestReportFillsTheCapacity)
+{
+    EXPECT_EQ(report_of(0xC0170845).size(), report_capacity);
+    EXPECT_EQ(golden("c0170845.txt").size(), report_capacity);
+}
+
+// A record filled by hand may hold values too wide for their fields: each
+// is read through its field, held to its width, as the engine would read
+// those bits, and no lookup leaves its table (the sanitizer build checks
+// the reads).
+TEST(Report, HandFilledRecordIsHeldToTheFieldWidths)
+{
+    ctlword::control_word wide = ctlword::split_control_word(0);
+    ctlword::control_word held = wide;
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
+        wide.*f.value = 0xFFFFFFF0U | 0x4U;  // too wide for every field; its low bits are 4
+        held.*f.value = 0x4U & f.max();
+    }
+    const std::string report = std::string(format_report(wide).view());
+    EXPECT_EQ(report, std::string(format_report(held).view()));
+    // opcode 4 and atype 4: the warning, since bop is 4 too.
+    EXPECT_NE(report.find("opcode: trapezoid\n"), std::string::npos);
+    EXPECT_NE(report.find(warning_line), std::string::npos);
+
+    // opcode 17 is opcode 1 to the engine; the value line shows the word.
+    ctlword::control_word opcode_17 = ctlword::split_control_word(0x40);
+    opcode_17.opcode = 17;
+    EXPECT_EQ(std::string(format_report(opcode_17).view()), report_of(0x41).replace(13, 2, "64"));
 }
 
 // The value line reads the word as a signed 32-bit integer.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "report.hpp"
+#include "write.hpp"
 
 namespace {
 
