@@ -1,17 +1,18 @@
 # SPDX-License-Identifier: MIT
-# The manual page and the README say what the tool prints; this holds them to
-# it. The page is rendered (mandoc, or man where that is what is installed),
-# and then:
+# The manual page and the README say what the tool prints and where each
+# field lies; this holds them to the tool and to the layout. The page is
+# rendered (mandoc, or man where that is what is installed), and then:
 # - every text it quotes, with each placeholder (an underlined argument name)
 #   standing for any text, appears in what the built tool writes;
 # - its EXAMPLES report and the README's worked report are exactly the tool's
 #   report of 40;
-# - the README and the page draw the same diagram of the word, and it puts
-#   every field where the header's layout does.
+# - the README and the page hold the diagram and the table of fields that
+#   ctlword-derive prints from the layout, and the page's prose gives each
+#   field the bits the layout gives it.
 # Without a renderer the test is skipped, never passed.
 #
-# cmake -DTOOL=... -DMANPAGE=... -DREADME=... -DHEADER=... -DMANDOC=... -DMAN=... [-DEMULATOR=...]
-#       -P docs_test.cmake
+# cmake -DTOOL=... -DDERIVE=... -DMANPAGE=... -DREADME=... -DGOLDEN=... -DMANDOC=... -DMAN=...
+#       [-DEMULATOR=...] -P docs_test.cmake
 
 cmake_policy(VERSION 3.21)
 string(ASCII 8 backspace)
@@ -41,19 +42,30 @@ string(REGEX REPLACE "(${underlined}[^${underlined}])+" "${placeholder}" marked 
 string(REPLACE "${placeholder}" "" plain "${marked}")
 string(REPLACE "${underlined}" "" plain "${plain}")
 
-# What the tool writes: reports that name every table entry and both texts
-# of every two-way field, the worked report, and the usage line.
-set(words 0 62117991 4220222 66337BB3 8440444 6A557DD5 C660666 6E777FF7 10880008 72997999
-          14AA022A 76BB7BBB 18CC044C 7ADD7DDD 1CEE066E 7EFF7FFF 40)
+# What the tool writes: the reports of the golden words and of the sixteen
+# words that between them name every table entry and both texts of every
+# two-way field (every_field_alike.txt, which the report tests hold to the
+# tool's report), and the usage line.
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
-set(written "")
-foreach(word IN LISTS words)
+file(READ "${GOLDEN}/every_field_alike.txt" written)
+file(STRINGS "${GOLDEN}/words" words REGEX "^[0-9a-f]")
+foreach(line IN LISTS words)
+  string(REGEX MATCH "^[0-9a-f]+" word "${line}")
   execute_process(COMMAND ${emulator} "${TOOL}" ${word} OUTPUT_VARIABLE out)
   string(APPEND written "${out}")
 endforeach()
 execute_process(COMMAND ${emulator} "${TOOL}" ERROR_VARIABLE usage)
 string(APPEND written "${usage}")
 execute_process(COMMAND ${emulator} "${TOOL}" 40 OUTPUT_VARIABLE report_40)
+
+# What the layout gives.
+foreach(what diagram fields-markdown fields-mdoc ranges)
+  execute_process(COMMAND ${emulator} "${DERIVE}" ${what} OUTPUT_VARIABLE derived_${what}
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR derived_${what} STREQUAL "")
+    message(FATAL_ERROR "ctlword-derive ${what} failed: ${status}")
+  endif()
+endforeach()
 
 set(failures "")
 
@@ -121,90 +133,33 @@ if(NOT readme_report STREQUAL report_40)
   string(APPEND failures "the README's report:\n${readme_report}is not the tool's:\n${report_40}")
 endif()
 
-block_at("${plain}" "31 30 29" page_diagram)
-block_at("${readme}" "31 30 29" readme_diagram)
-if(NOT page_diagram STREQUAL readme_diagram)
-  string(APPEND failures "the page's diagram:\n${page_diagram}is not the README's:\n${readme_diagram}")
-endif()
+# The diagram and the table of fields, as ctlword-derive prints them: in
+# the README's indented blocks, and in the page's source.
+file(READ "${MANPAGE}" page_source)
+string(REPLACE "\n" "\n    " indented_diagram "    ${derived_diagram}")
+string(REGEX REPLACE "    $" "" indented_diagram "${indented_diagram}")
+foreach(held "README:readme:indented_diagram" "README:readme:derived_fields-markdown"
+             "manual page:page_source:derived_diagram" "manual page:page_source:derived_fields-mdoc")
+  string(REPLACE ":" ";" held "${held}")
+  list(GET held 0 where)
+  list(GET held 1 text)
+  list(GET held 2 want)
+  string(FIND "${${text}}" "${${want}}" at)
+  if(at LESS 0)
+    string(APPEND failures "the ${where} does not hold what ctlword-derive prints:\n${${want}}")
+  endif()
+endforeach()
 
-# The diagram against the layout in the header: each field of more than one
-# bit named in a cell under its highest and lowest bit numbers, each one-bit
-# field named on a drop line under its bit number, and each bit no field
-# covers marked // under its number.
-file(STRINGS "${HEADER}" layout_lines REGEX "inline constexpr bit_field")
-string(REPLACE "\n" ";" rows "${readme_diagram}")
-list(GET rows 0 numbers)
-list(GET rows 2 cells)
-list(SUBLIST rows 4 -1 drops)
-set(covered "")
-function(number_at column out)  # the bit number shown over a column, or ""
-  string(LENGTH "${numbers}" length)
-  if(column GREATER_EQUAL length)
-    set(${out} "" PARENT_SCOPE)
-    return()
-  endif()
-  string(SUBSTRING "${numbers}" ${column} 2 n)
-  string(STRIP "${n}" n)
-  set(${out} "${n}" PARENT_SCOPE)
-endfunction()
-foreach(line IN LISTS layout_lines)
-  if(NOT line MATCHES "bit_field ([a-z]+)\\{([0-9]+), ([0-9]+), \"([a-z]+)\"\\}")
-    string(APPEND failures "cannot read the layout line: ${line}\n")
-    continue()
-  endif()
-  set(name ${CMAKE_MATCH_4})
-  set(low ${CMAKE_MATCH_2})
-  math(EXPR high "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3} - 1")
-  foreach(bit RANGE ${low} ${high})
-    list(APPEND covered ${bit})
-  endforeach()
-  if(high GREATER low)
-    # The cell that holds the name, from the bar before it to the bar after.
-    set(shown "(no cell)")
-    string(FIND "${cells}" "${name}" at)
-    if(at GREATER_EQUAL 0)
-      string(SUBSTRING "${cells}" 0 ${at} before)
-      string(FIND "${before}" "|" start REVERSE)
-      string(SUBSTRING "${cells}" ${at} -1 after)
-      string(FIND "${after}" "|" end)
-      math(EXPR start "${start} + 1")
-      math(EXPR width "${at} + ${end} - ${start}")
-      string(SUBSTRING "${numbers}" ${start} ${width} shown)
-    endif()
-    if(NOT shown MATCHES "^${high} +${low}$")
-      string(APPEND failures "the diagram shows ${name} under \"${shown}\", not bits ${high} to ${low}\n")
-    endif()
-  else()
-    # A drop line names the field where the line from its bit ends.
-    set(shown "(not named)")
-    foreach(drop IN LISTS drops)
-      string(FIND "${drop}" " ${name}" at)
-      if(at GREATER_EQUAL 0)
-        math(EXPR at "${at} + 1")
-        number_at(${at} shown)
-      endif()
-    endforeach()
-    if(NOT shown STREQUAL "${low}")
-      string(APPEND failures "the diagram names ${name} under bit ${shown}, not bit ${low}\n")
-    endif()
-  endif()
-endforeach()
-foreach(bit RANGE 0 31)
-  if(NOT bit IN_LIST covered)
-    string(FIND "${numbers}" " ${bit} " at)
-    if(at LESS 0)
-      string(APPEND failures "the diagram does not number the reserved bit ${bit}\n")
-    else()
-      math(EXPR at "${at} + 1")
-      string(SUBSTRING "${cells}" ${at} 2 mark)
-      if(NOT mark STREQUAL "//")
-        string(APPEND failures "the diagram does not mark the reserved bit ${bit}\n")
-      endif()
-    endif()
-  endif()
-endforeach()
+# The bits the page's prose gives each field, in the report's order, which
+# is the layout's: "(bit 7" or "(bits 0 to 3".
+string(REGEX MATCHALL "\\(bits? [0-9]+( to [0-9]+)?" said "${flat}")
+string(REGEX MATCHALL "bits? [0-9]+( to [0-9]+)?" layout_ranges "${derived_ranges}")
+list(TRANSFORM said REPLACE "^\\(" "")
+if(NOT said STREQUAL layout_ranges)
+  string(APPEND failures "the page gives the fields\n  ${said}\nwhere the layout gives\n  ${layout_ranges}\n")
+endif()
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}")
 endif()
-message("checked ${count} quoted texts, the EXAMPLES and README reports and the diagram")
+message("checked ${count} quoted texts, the EXAMPLES and README reports, the diagram, the table of fields and the bit ranges")

@@ -14,9 +14,10 @@
 
 namespace {
 
-// Room for the longest argument Linux hands a program (MAX_ARG_STRLEN, 128
-// KiB) and its NUL: every argument the tool can be given fits.
-std::array<char, 128 * 1024 + 1> argument{};
+// Room for the longest argument Linux hands a program: MAX_ARG_STRLEN is 32
+// pages with the terminating NUL, so 131,071 bytes of text on 4 KiB pages.
+// Every argument the tool can be given fits.
+std::array<char, 32 * 4096> argument{};
 report_text report{};
 
 }  // namespace

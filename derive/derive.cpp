@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+// ctlword-derive: prints what follows from the word's layout, for the docs
+// to hold and the tests to compare them with. Built for the host only.
+//
+//   ctlword-derive diagram           the word drawn field by field, bit 31 left
+//   ctlword-derive fields-markdown   the table of fields, for the README
+//   ctlword-derive fields-mdoc       the same table, for the manual page
+//   ctlword-derive ranges            each field's bits as the prose says them
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <ctlword/control_word.hpp>
+
+namespace {
+
+using ctlword::bit_field;
+namespace layout = ctlword::layout;
+
+std::string number(unsigned n)
+{
+    return std::to_string(n);
+}
+
+unsigned high(const bit_field& f)
+{
+    return f.low + f.width - 1;
+}
+
+bool reserved(unsigned bit)
+{
+    return ((layout::reserved >> bit) & 1U) != 0;
+}
+
+// "bit 7" or "bits 0 to 3".
+std::string range(const bit_field& f)
+{
+    return f.width == 1 ? "bit " + number(f.low)
+                        : "bits " + number(f.low) + " to " + number(high(f));
+}
+
+// "31, 24 and 15": the reserved bits, highest first.
+std::string reserved_list()
+{
+    std::vector<std::string> bits;
+    for (unsigned bit = 32; bit-- > 0;) {
+        if (reserved(bit)) {
+            bits.push_back(number(bit));
+        }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == bits.size() ? " and " : ", ";
+        out += bits[i];
+    }
+    return out;
+}
+
+// One cell of the drawing: a field, or a reserved bit (field == nullptr).
+struct cell {
+    const bit_field* field;
+    unsigned high;
+    unsigned low;
+    std::size_t column;  // of its first character, after the bar before it
+    std::size_t width;
+};
+
+std::vector<cell> cells()
+{
+    std::vector<cell> out;
+    std::size_t column = 1;
+    for (unsigned bit = 32; bit-- > 0;) {
+        cell c{nullptr, bit, bit, column, 2};
+        for (const bit_field& f : layout::all) {
+            if (high(f) == bit) {
+                c.field = &f;
+                c.low = f.low;
+            }
+        }
+        if (c.field == nullptr && !reserved(bit)) {
+            continue;  // inside a wider field
+        }
+        if (c.field != nullptr && c.field->width > 1) {
+            // Room for the name, and for both bit numbers with a space between.
+            const std::size_t numbers = number(c.high).size() + 1 + number(c.low).size();
+            c.width = std::max(c.field->name.size(), numbers);
+        }
+        out.push_back(c);
+        column += c.width + 1;
+    }
+    return out;
+}
+
+std::string padded(std::string_view text, std::size_t width)
+{
+    std::string out(width, ' ');
+    const std::size_t left = (width - text.size()) / 2;
+    out.replace(left, text.size(), text);
+    return out;
+}
+
+void trim_right(std::string& line)
+{
+    line.erase(line.find_last_not_of(' ') + 1);
+}
+
+// The drawing: bit numbers, the row of cells, then for each one-bit field a
+// line dropped from its cell to its name. Each name goes on the first row
+// where it clears, by a space, every name and line to its right.
+std::string diagram()
+{
+    const std::vector<cell> row = cells();
+    std::string numbers = " ";
+    std::string rule = "+";
+    std::string names = "|";
+    for (const cell& c : row) {
+        std::string n(c.width, ' ');
+        if (c.field != nullptr && c.field->width > 1) {
+            const std::string hi = number(c.high);
+            const std::string lo = number(c.low);
+            n.replace(0, hi.size(), hi);
+            n.replace(c.width - lo.size(), lo.size(), lo);
+        } else {
+            const std::string b = number(c.low);
+            n.replace(c.width - b.size(), b.size(), b);
+        }
+        numbers += n + " ";
+        rule += std::string(c.width, '-') + "+";
+        const std::string_view shown = c.field == nullptr ? "//" : c.field->width > 1 ? c.field->name : "";
+        names += padded(shown, c.width) + "|";
+    }
+    trim_right(numbers);
+
+    // Drop lines, the lowest bit's name placed first.
+    struct drop {
+        std::size_t column;
+        std::string_view name;
+        std::size_t row;  // the row its name is on, from 1
+    };
+    std::vector<drop> drops;
+    for (auto c = row.rbegin(); c != row.rend(); ++c) {
+        if (c->field == nullptr || c->field->width != 1) {
+            continue;
+        }
+        const std::size_t end = c->column + c->field->name.size();
+        std::size_t r = 1;
+        for (bool clear = false; !clear; r += clear ? 0 : 1) {
+            clear = true;
+            for (const drop& d : drops) {
+                // On row r, d is its line if its name is further down, or its name.
+                const bool line = d.row > r;
+                if ((line || d.row == r) && d.column <= end) {
+                    clear = false;
+                }
+            }
+        }
+        drops.push_back({c->column, c->field->name, r});
+    }
+    std::size_t rows = 0;
+    for (const drop& d : drops) {
+        rows = std::max(rows, d.row);
+    }
+    std::size_t longest = 0;
+    for (const bit_field& f : layout::all) {
+        longest = std::max(longest, f.name.size());
+    }
+    std::vector<std::string> lines(rows + 1, std::string(rule.size() + longest, ' '));
+    for (const drop& d : drops) {
+        for (std::size_t r = 0; r < d.row; ++r) {
+            lines[r][d.column] = '|';
+        }
+        lines[d.row].replace(d.column, d.name.size(), d.name);
+    }
+
+    std::string out = numbers + "\n" + rule + "\n" + names + "\n" + rule + "\n";
+    for (std::string& line : lines) {
+        trim_right(line);
+        out += line + "\n";
+    }
+    out += " // reserved: bits " + reserved_list() + ", in no field\n";
+    return out;
+}
+
+std::string bits_of(const bit_field& f)
+{
+    return f.width == 1 ? number(f.low) : number(f.low) + "-" + number(high(f));
+}
+
+std::string named_by(std::size_t i)
+{
+    const std::string name(layout::all[i].name);
+    return ctlword::all_texts[i].is_table() ? name + "_names" : name + "_texts";
+}
+
+std::string fields_markdown()
+{
+    std::string out = "| Bits | Field | Values | Named by |\n|---|---|---|---|\n";
+    for (std::size_t i = 0; i < layout::all.size(); ++i) {
+        const bit_field& f = layout::all[i];
+        out += "| " + bits_of(f) + " | `" + std::string(f.name) + "` | " + number(unsigned(f.values())) +
+               " | `" + named_by(i) + "` |\n";
+    }
+    out += "| " + reserved_list() + " | reserved | | |\n";
+    return out;
+}
+
+std::string fields_mdoc()
+{
+    std::string out = ".Bl -column \"25-28\" \"bgtransparent\" \"Values\" -offset indent\n";
+    out += ".It Em Bits Ta Em Field Ta Em Values\n";
+    for (const bit_field& f : layout::all) {
+        out += ".It " + bits_of(f) + " Ta " + std::string(f.name) + " Ta " + number(unsigned(f.values())) +
+               "\n";
+    }
+    out += ".El\n";
+    return out;
+}
+
+std::string ranges()
+{
+    std::string out;
+    for (const bit_field& f : layout::all) {
+        out += std::string(f.name) + ": " + range(f) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    struct output {
+        const char* name;
+        std::string (*make)();
+    };
+    const output outputs[] = {{"diagram", diagram},
+                              {"fields-markdown", fields_markdown},
+                              {"fields-mdoc", fields_mdoc},
+                              {"ranges", ranges}};
+    for (const output& o : outputs) {
+        if (argc == 2 && std::strcmp(argv[1], o.name) == 0) {
+            const std::string text = o.make();
+            return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                           std::fflush(stdout) == 0
+                       ? 0
+                       : 1;
+        }
+    }
+    std::fputs("usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges\n", stderr);
+    return 2;
+}
