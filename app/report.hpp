@@ -30,19 +30,19 @@ struct field_line {
 // The line of each field, in the order of layout::all, which is the report's
 // order; a field left out does not compile.
 inline constexpr std::array<field_line, ctlword::layout::all.size()> field_lines{{
-    {"opcode: ", ""},                                          // opcode
-    {"atype: ", ""},                                           // atype
-    {"", ""},                                                  // xyblit
-    {"zmode: ", ""},                                           // zmode
-    {"", ""},                                                  // solid
-    {"", ""},                                                  // arclear
-    {"", ""},                                                  // sgnclear
-    {"", ""},                                                  // shiftclear
-    {"bop = ", ", where ~ = bitwise complement, ^ = xor"},     // bop
-    {"", ""},                                                  // opacity
-    {"bitmod: ", ""},                                          // bitmod
-    {"", ""},                                                  // pattern
-    {"", ""},                                                  // bgtransparent
+    {"opcode: ", ""},                                       // opcode
+    {"atype: ", ""},                                        // atype
+    {"", ""},                                               // xyblit
+    {"zmode: ", ""},                                        // zmode
+    {"", ""},                                               // solid
+    {"", ""},                                               // arclear
+    {"", ""},                                               // sgnclear
+    {"", ""},                                               // shiftclear
+    {"bop = ", ", where ~ = bitwise complement, ^ = xor"},  // bop
+    {"", ""},                                               // opacity
+    {"bitmod: ", ""},                                       // bitmod
+    {"", ""},                                               // pattern
+    {"", ""},                                               // bgtransparent
 }};
 
 // A block write is only sound with the source-only boolean operation; the

@@ -17,9 +17,18 @@ foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
     list(APPEND hardening_compile ${flag})
   endif()
 endforeach()
-# Fortification needs the optimiser; a debug build would only warn.
-target_compile_options(ctlword_hardening INTERFACE ${hardening_compile}
-  $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+# Fortification needs the optimiser; a debug build would only warn. Some
+# toolchains (Ubuntu's) define it already, at another level: it is undefined
+# first, so the two never clash. The sanitizers check the same calls better
+# and do not mix with it, so their builds turn it off.
+option(CTLWORD_FORTIFY "Fortify the C library calls (-D_FORTIFY_SOURCE=2)" ON)
+set(fortify -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+if(CTLWORD_FORTIFY)
+  target_compile_options(ctlword_hardening INTERFACE ${hardening_compile}
+    "$<$<NOT:$<CONFIG:Debug>>:${fortify}>")
+else()
+  target_compile_options(ctlword_hardening INTERFACE ${hardening_compile})
+endif()
 
 set(hardening_link "")
 check_linker_flag(CXX "-Wl,-z,relro,-z,now" linker_has_relro_now)
@@ -32,4 +41,4 @@ endif()
 # adds the position-independent link itself (-pie or -static-pie).
 list(JOIN hardening_compile " " hardening_compile_line)
 file(WRITE ${PROJECT_BINARY_DIR}/hardening-flags
-     "${hardening_compile_line} -D_FORTIFY_SOURCE=2 ${hardening_link}\n")
+     "${hardening_compile_line} -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 ${hardening_link}\n")

@@ -23,9 +23,12 @@ install(FILES ${PROJECT_BINARY_DIR}/ctlword.1.gz DESTINATION ${CMAKE_INSTALL_MAN
         COMPONENT tool)
 
 if(CTLWORD_STATIC)
-  # The tarball is for machines where nothing is installed: it carries the
-  # license and the README at its top.
-  install(FILES LICENSE README.md DESTINATION . COMPONENT tool)
+  # Installed into a prefix, the license and the README go with the other
+  # papers. The tarball is for machines where nothing is installed: it
+  # carries them at its top instead, from a component of its own that a
+  # plain install leaves out.
+  install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT papers)
+  install(FILES LICENSE README.md DESTINATION . COMPONENT tarball EXCLUDE_FROM_ALL)
 else()
   # Debian's copyright file: the head of packaging/copyright.in, then the
   # license text, each line indented by one space and each blank line a dot.
@@ -85,8 +88,9 @@ ctlword::decoder) and a pkg-config file (ctlword).")
 
 if(CTLWORD_STATIC)
   # The tarball holds the tool alone, named for the machine it runs on.
-  set(CPACK_COMPONENTS_ALL tool)
-  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/")
+  set(CPACK_COMPONENTS_ALL tool tarball)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
+                                   "${PROJECT_BINARY_DIR};${PROJECT_NAME};tarball;/")
   set(CPACK_PACKAGE_FILE_NAME ctlword-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}-static)
 else()
   set(CPACK_COMPONENTS_ALL tool dev)

@@ -129,7 +129,9 @@ std::string diagram()
         }
         numbers += n + " ";
         rule += std::string(c.width, '-') + "+";
-        const std::string_view shown = c.field == nullptr ? "//" : c.field->width > 1 ? c.field->name : "";
+        const std::string_view shown = c.field == nullptr   ? "//"
+                                       : c.field->width > 1 ? c.field->name
+                                                            : "";
         names += padded(shown, c.width) + "|";
     }
     trim_right(numbers);
@@ -200,8 +202,8 @@ std::string fields_markdown()
     std::string out = "| Bits | Field | Values | Named by |\n|---|---|---|---|\n";
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
         const bit_field& f = layout::all[i];
-        out += "| " + bits_of(f) + " | `" + std::string(f.name) + "` | " + number(unsigned(f.values())) +
-               " | `" + named_by(i) + "` |\n";
+        out += "| " + bits_of(f) + " | `" + std::string(f.name) + "` | " +
+               number(unsigned(f.values())) + " | `" + named_by(i) + "` |\n";
     }
     out += "| " + reserved_list() + " | reserved | | |\n";
     return out;
@@ -212,8 +214,8 @@ std::string fields_mdoc()
     std::string out = ".Bl -column \"25-28\" \"bgtransparent\" \"Values\" -offset indent\n";
     out += ".It Em Bits Ta Em Field Ta Em Values\n";
     for (const bit_field& f : layout::all) {
-        out += ".It " + bits_of(f) + " Ta " + std::string(f.name) + " Ta " + number(unsigned(f.values())) +
-               "\n";
+        out += ".It " + bits_of(f) + " Ta " + std::string(f.name) + " Ta " +
+               number(unsigned(f.values())) + "\n";
     }
     out += ".El\n";
     return out;

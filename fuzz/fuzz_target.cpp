@@ -29,7 +29,8 @@ bool report_has_its_shape(std::uint32_t word, std::string_view report)
         if (end == std::string_view::npos || end == start) {
             return false;
         }
-        if (lines == warning_line && (report.substr(start, end - start) == line_text::warning) != warned) {
+        if (lines == warning_line &&
+            (report.substr(start, end - start) == line_text::warning) != warned) {
             return false;
         }
         ++lines;

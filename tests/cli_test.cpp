@@ -204,12 +204,11 @@ INSTANTIATE_TEST_SUITE_P(GoldenWords, ToolReport, testing::ValuesIn(golden_cases
 // The same reports, reached by other ways of writing the words.
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ToolReport,
-    testing::Values(report_case{"0x40", "40.txt"},
-                    report_case{"0X40", "40.txt"}, report_case{" 40", "40.txt"},
-                    report_case{"40zz", "40.txt"}, report_case{"0000000040", "40.txt"},
-                    report_case{"zz", "0.txt"}, report_case{"", "0.txt"},
-                    report_case{"- 1", "0.txt"}, report_case{"-1", "ffffffff.txt"},
-                    report_case{"123456789", "ffffffff.txt"},
+    testing::Values(report_case{"0x40", "40.txt"}, report_case{"0X40", "40.txt"},
+                    report_case{" 40", "40.txt"}, report_case{"40zz", "40.txt"},
+                    report_case{"0000000040", "40.txt"}, report_case{"zz", "0.txt"},
+                    report_case{"", "0.txt"}, report_case{"- 1", "0.txt"},
+                    report_case{"-1", "ffffffff.txt"}, report_case{"123456789", "ffffffff.txt"},
                     report_case{"-123456789", "ffffffff.txt"}, report_case{"C0040", "c0040.txt"}));
 
 // The exit status never depends on whether the writes worked.

@@ -2,7 +2,8 @@
 # Installs the build into a fresh prefix, checks that it holds exactly the
 # tool, its compressed man page, the library for others (header, CMake
 # package, pkg-config file) and the papers (Debian's copyright and changelog
-# for each package, or for the static build the license and the README),
+# for each package, or for the static build the license and the README, all
+# under share/doc),
 # and runs the installed tool once.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -20,7 +21,7 @@ set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1.gz"
              "${DATADIR}/cmake/ctlword/ctlwordTargets.cmake"
              "${DATADIR}/pkgconfig/ctlword.pc")
 if(STATIC)
-  list(APPEND expected LICENSE README.md)
+  list(APPEND expected "${DATADIR}/doc/ctlword/LICENSE" "${DATADIR}/doc/ctlword/README.md")
 else()
   foreach(package ctlword ctlword-dev)
     list(APPEND expected "${DATADIR}/doc/${package}/copyright" "${DATADIR}/doc/${package}/changelog.gz")

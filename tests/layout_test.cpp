@@ -2,11 +2,11 @@
 // How a word splits into its fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include <ctlword/control_word.hpp>
 
@@ -25,7 +25,8 @@ std::array<std::uint32_t, ctlword::layout::all.size()> fields(const ctlword::con
     return held;
 }
 
-std::array<std::uint32_t, ctlword::layout::all.size()> values(std::initializer_list<std::uint32_t> v)
+std::array<std::uint32_t, ctlword::layout::all.size()>
+values(std::initializer_list<std::uint32_t> v)
 {
     std::array<std::uint32_t, ctlword::layout::all.size()> out{};
     std::copy(v.begin(), v.end(), out.begin());
@@ -45,7 +46,8 @@ static_assert(!fields_fit(std::array<bit_field, 2>{{{0, 17, "low"}, {16, 16, "hi
 static_assert(!fields_fit(std::array<bit_field, 2>{{{0, 15, "low"}, {16, 16, "high"}}}, 0));
 static_assert(!fields_fit(halves, 1U << 15));
 static_assert(!fields_fit(std::array<bit_field, 2>{{{0, 16, "low"}, {16, 17, "high"}}}, 0));
-static_assert(!fields_fit(std::array<bit_field, 3>{{{0, 16, "low"}, {16, 0, "none"}, {16, 16, "high"}}}, 0));
+static_assert(
+    !fields_fit(std::array<bit_field, 3>{{{0, 16, "low"}, {16, 0, "none"}, {16, 16, "high"}}}, 0));
 static_assert(!fields_fit(std::array<bit_field, 2>{{{16, 16, "high"}, {0, 16, "low"}}}, 0));
 
 // The split is usable at compile time.

@@ -23,8 +23,12 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-GOLDEN = {"0": "0.txt", "40": "40.txt", "c0040": "c0040.txt",
-          "ffffffff": "ffffffff.txt", "c0170845": "c0170845.txt"}
+
+
+def golden_words(golden_dir):
+    """The golden words, from the list the other tests read too."""
+    with open(os.path.join(golden_dir, "words"), encoding="ascii") as f:
+        return [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
 
 
 def browser(profile):
@@ -73,8 +77,9 @@ def main():
                 box.clear()
                 box.send_keys(text)
 
-            for word, name in GOLDEN.items():
-                with open(os.path.join(golden_dir, name), encoding="ascii") as f:
+            words = golden_words(golden_dir)
+            for word in words:
+                with open(os.path.join(golden_dir, word + ".txt"), encoding="ascii") as f:
                     want = f.read()
                 open_page()
                 type_word(word)
@@ -106,6 +111,22 @@ def main():
             check("value line after bit 31 of 0", report().split("\n")[0],
                   "the val is : -2147483648")
 
+            # A module that cannot be started: the page says so.
+            with open(page, encoding="ascii") as f:
+                html = f.read()
+            start = html.index('const moduleBase64 = "') + len('const moduleBase64 = "')
+            end = html.index('"', start)
+            broken = os.path.join(profile, "broken.html")
+            with open(broken, "w", encoding="ascii") as f:
+                f.write(html[:start] + "AAAA" + html[end:])
+            driver.get("file://" + urllib.parse.quote(broken))
+            WebDriverWait(driver, 10).until(
+                lambda d: d.execute_script("return document.body.dataset.ready === 'failed'"))
+            alert = driver.find_element(By.ID, "report")
+            check("broken module: role", alert.get_attribute("role"), "alert")
+            if "could not be started" not in alert.text:
+                failures.append(f"broken module: the page says {alert.text!r}")
+
             # Every request made for the page (the browser's own start page
             # makes others): only the page itself, from disk.
             requests = []
@@ -126,8 +147,9 @@ def main():
     if failures:
         print("\n".join(failures))
         return 1
-    print(f"the page matched the tool on {len(GOLDEN)} words, typed and in the fragment, "
-          "and on clicked bits; it asked the network for nothing")
+    print(f"the page matched the tool on {len(words)} words, typed and in the fragment, "
+          "and on clicked bits; it said when its module could not start; "
+          "it asked the network for nothing")
     return 0
 
 

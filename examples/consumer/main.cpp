@@ -27,7 +27,8 @@ namespace cw = ctlword;
 
 // A block write with the source-only operation, put together and taken apart.
 constexpr std::uint32_t blk_source =
-    cw::layout::atype.put(cw::atype_blk) | cw::layout::bop.put(cw::bop_source);
+    cw::put<cw::layout::atype, cw::atype_blk>() | cw::put<cw::layout::bop, cw::bop_source>();
+static_assert(blk_source == (cw::layout::atype.put(4) | cw::layout::bop.put(12)));
 static_assert(blk_source == 0xC0040);
 static_assert(cw::split_control_word(blk_source).atype == cw::atype_blk);
 static_assert(cw::split_control_word(0xFFFFFFFF).bitmod == 15);
@@ -54,6 +55,10 @@ int main(int argc, char* argv[])
     const control_word own{w.word};
     std::printf("word %08lx\n", static_cast<unsigned long>(own.raw));
     say("opcode: ", cw::opcode_names[w.opcode]);
+    // A run-time value checked before it is put: the word's own atype fits.
+    if (!cw::layout::atype.try_put(w.atype).has_value()) {
+        return 1;
+    }
     say("atype: ", cw::atype_names[w.atype]);
     say("xyblit: ", cw::xyblit_texts.of(w.xyblit != 0));
     say("zmode: ", cw::zmode_names[w.zmode]);

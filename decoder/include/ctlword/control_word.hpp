@@ -311,7 +311,7 @@ struct field_texts {
     }
     constexpr field_texts(two_way texts) noexcept : yes_no(texts) {}  // NOLINT
 
-    [[nodiscard]] constexpr bool is_table() const noexcept { return names != nullptr; }
+    [[nodiscard]] constexpr bool is_table() const noexcept { return count != 0; }
     // The text of a value below the field's number of values.
     [[nodiscard]] constexpr std::string_view of(std::uint32_t v) const noexcept
     {
@@ -322,9 +322,9 @@ struct field_texts {
 // The texts of each field, in the order of layout::all; a field left out
 // does not compile, as field_texts has no default.
 inline constexpr std::array<field_texts, layout::all.size()> all_texts{
-    opcode_names,     atype_names,     xyblit_texts,      zmode_names,  solid_texts,
-    arclear_texts,    sgnclear_texts,  shiftclear_texts,  bop_names,    opacity_texts,
-    bitmod_names,     pattern_texts,   bgtransparent_texts};
+    opcode_names,  atype_names,    xyblit_texts,       zmode_names, solid_texts,
+    arclear_texts, sgnclear_texts, shiftclear_texts,   bop_names,   opacity_texts,
+    bitmod_names,  pattern_texts,  bgtransparent_texts};
 
 // Each name table has exactly one text for every value of its field.
 [[nodiscard]] constexpr bool tables_fit_fields() noexcept
