@@ -107,83 +107,100 @@ void trim_right(std::string& line)
     line.erase(line.find_last_not_of(' ') + 1);
 }
 
-// The drawing: bit numbers, the row of cells, then for each one-bit field a
-// line dropped from its cell to its name. Each name goes on the first row
-// where it clears, by a space, every name and line to its right.
-std::string diagram()
+// The bit numbers over each cell: a field's highest at its left and lowest
+// at its right, a single bit's at the right.
+std::string numbers_row(const std::vector<cell>& row)
 {
-    const std::vector<cell> row = cells();
-    std::string numbers = " ";
-    std::string rule = "+";
-    std::string names = "|";
+    std::string out = " ";
     for (const cell& c : row) {
         std::string n(c.width, ' ');
-        if (c.field != nullptr && c.field->width > 1) {
+        const std::string lo = number(c.low);
+        if (c.high != c.low) {
             const std::string hi = number(c.high);
-            const std::string lo = number(c.low);
             n.replace(0, hi.size(), hi);
-            n.replace(c.width - lo.size(), lo.size(), lo);
-        } else {
-            const std::string b = number(c.low);
-            n.replace(c.width - b.size(), b.size(), b);
         }
-        numbers += n + " ";
-        rule += std::string(c.width, '-') + "+";
+        n.replace(c.width - lo.size(), lo.size(), lo);
+        out += n + " ";
+    }
+    trim_right(out);
+    return out + "\n";
+}
+
+std::string rule_row(const std::vector<cell>& row)
+{
+    std::string out = "+";
+    for (const cell& c : row) {
+        out += std::string(c.width, '-') + "+";
+    }
+    return out + "\n";
+}
+
+// Each wider field's name in its cell, // in each reserved bit's.
+std::string names_row(const std::vector<cell>& row)
+{
+    std::string out = "|";
+    for (const cell& c : row) {
         const std::string_view shown = c.field == nullptr   ? "//"
                                        : c.field->width > 1 ? c.field->name
                                                             : "";
-        names += padded(shown, c.width) + "|";
+        out += padded(shown, c.width) + "|";
     }
-    trim_right(numbers);
+    return out + "\n";
+}
 
-    // Drop lines, the lowest bit's name placed first.
-    struct drop {
-        std::size_t column;
-        std::string_view name;
-        std::size_t row;  // the row its name is on, from 1
-    };
+// A one-bit field's line dropped from its cell to its name.
+struct drop {
+    std::size_t column;
+    std::string_view name;
+    std::size_t row;  // the row its name is on, from 1
+};
+
+// Row r is clear for a name ending before column `end` when every drop to
+// its right, line or name, stands past it with a space between.
+bool clear(const std::vector<drop>& placed, std::size_t r, std::size_t end)
+{
+    return std::none_of(placed.begin(), placed.end(),
+                        [&](const drop& d) { return d.row >= r && d.column <= end; });
+}
+
+// The drop lines, the lowest bit's name placed first, each name on the
+// first row where it clears every name and line to its right.
+std::string drop_rows(const std::vector<cell>& row)
+{
     std::vector<drop> drops;
-    for (auto c = row.rbegin(); c != row.rend(); ++c) {
-        if (c->field == nullptr || c->field->width != 1) {
-            continue;
-        }
-        const std::size_t end = c->column + c->field->name.size();
-        std::size_t r = 1;
-        for (bool clear = false; !clear; r += clear ? 0 : 1) {
-            clear = true;
-            for (const drop& d : drops) {
-                // On row r, d is its line if its name is further down, or its name.
-                const bool line = d.row > r;
-                if ((line || d.row == r) && d.column <= end) {
-                    clear = false;
-                }
-            }
-        }
-        drops.push_back({c->column, c->field->name, r});
-    }
     std::size_t rows = 0;
-    for (const drop& d : drops) {
-        rows = std::max(rows, d.row);
-    }
-    std::size_t longest = 0;
-    for (const bit_field& f : layout::all) {
-        longest = std::max(longest, f.name.size());
-    }
-    std::vector<std::string> lines(rows + 1, std::string(rule.size() + longest, ' '));
-    for (const drop& d : drops) {
-        for (std::size_t r = 0; r < d.row; ++r) {
-            lines[r][d.column] = '|';
+    for (auto c = row.rbegin(); c != row.rend(); ++c) {
+        if (c->field != nullptr && c->field->width == 1) {
+            std::size_t r = 1;
+            while (!clear(drops, r, c->column + c->field->name.size())) {
+                ++r;
+            }
+            drops.push_back({c->column, c->field->name, r});
+            rows = std::max(rows, r);
         }
-        lines[d.row].replace(d.column, d.name.size(), d.name);
     }
-
-    std::string out = numbers + "\n" + rule + "\n" + names + "\n" + rule + "\n";
-    for (std::string& line : lines) {
-        trim_right(line);
+    std::vector<std::string> lines(rows + 1);
+    for (const drop& d : drops) {
+        for (std::size_t r = 0; r <= d.row; ++r) {
+            const std::string_view mark = r < d.row ? "|" : d.name;
+            lines[r].resize(std::max(lines[r].size(), d.column + mark.size()), ' ');
+            lines[r].replace(d.column, mark.size(), mark);
+        }
+    }
+    std::string out;
+    for (const std::string& line : lines) {
         out += line + "\n";
     }
-    out += " // reserved: bits " + reserved_list() + ", in no field\n";
     return out;
+}
+
+// The drawing: bit numbers, the row of cells, the drop lines of the one-bit
+// fields, and what the reserved bits' mark means.
+std::string diagram()
+{
+    const std::vector<cell> row = cells();
+    return numbers_row(row) + rule_row(row) + names_row(row) + rule_row(row) + drop_rows(row) +
+           " // reserved: bits " + reserved_list() + ", in no field\n";
 }
 
 std::string bits_of(const bit_field& f)
@@ -251,6 +268,7 @@ int main(int argc, char* argv[])
                        : 1;
         }
     }
-    std::fputs("usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges\n", stderr);
+    static_cast<void>(
+        std::fputs("usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges\n", stderr));
     return 2;
 }

@@ -128,7 +128,7 @@ TEST(AgreesWithTheCLibrary, OnTheReadingTable)
 // Every argument made of: white space of each kind or a byte above 127, no
 // sign, one or two, a prefix or something near one, 0 to 12 digits of
 // either case (leading zeros among them), and trailing junk.
-TEST(AgreesWithTheCLibrary, OnGeneratedArguments)
+std::vector<std::string> generated_arguments()
 {
     const char* const leads[] = {"",   " ",     "\t",   "\n",   "\v",  "\f",
                                  "\r", " \t\n", "\xa0", "\x85", "\xff"};
@@ -136,9 +136,10 @@ TEST(AgreesWithTheCLibrary, OnGeneratedArguments)
     const char* const prefixes[] = {"", "0x", "0X", "x", "X", "0", "00", "0x0", "00x", "0xx"};
     const char* const tails[] = {"", "g", " 1", "x", "\xff", "-1", "0x1"};
     // Digit strings of each length: random lower case, random upper case,
-    // and all digits at their largest.
+    // and all digits at their largest. The seed is fixed, so that a failure
+    // can be had again.
     std::vector<std::string> digits;
-    std::mt19937 random(12345);
+    std::mt19937 random(12345);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
     for (std::size_t length = 0; length <= 12; ++length) {
         std::string lower;
         std::string upper;
@@ -150,25 +151,33 @@ TEST(AgreesWithTheCLibrary, OnGeneratedArguments)
         digits.push_back(upper);
         digits.emplace_back(length, length % 2 == 0 ? 'f' : 'F');
     }
-
-    std::size_t differences = 0;
-    for (const second_reading& second : second_readings()) {
-        for (const char* lead : leads) {
-            for (const char* sign : signs) {
-                for (const char* prefix : prefixes) {
-                    for (const std::string& d : digits) {
-                        for (const char* tail : tails) {
-                            const std::string text = std::string(lead) + sign + prefix + d + tail;
-                            const std::uint32_t ours = read_hexval(text.c_str());
-                            const std::uint32_t theirs = second.read(text.c_str());
-                            if (ours != theirs) {
-                                ADD_FAILURE() << shown(text) << ": read_hexval " << ours << ", "
-                                              << second.name << " " << theirs;
-                                ASSERT_LT(++differences, 20U) << "and more";
-                            }
-                        }
+    std::vector<std::string> texts;
+    for (const char* lead : leads) {
+        for (const char* sign : signs) {
+            for (const char* prefix : prefixes) {
+                for (const std::string& d : digits) {
+                    for (const char* tail : tails) {
+                        texts.push_back(std::string(lead) + sign + prefix + d + tail);
                     }
                 }
+            }
+        }
+    }
+    return texts;
+}
+
+TEST(AgreesWithTheCLibrary, OnGeneratedArguments)
+{
+    const std::vector<std::string> texts = generated_arguments();
+    std::size_t differences = 0;
+    for (const second_reading& second : second_readings()) {
+        for (const std::string& text : texts) {
+            const std::uint32_t ours = read_hexval(text.c_str());
+            const std::uint32_t theirs = second.read(text.c_str());
+            if (ours != theirs) {
+                ADD_FAILURE() << shown(text) << ": read_hexval " << ours << ", " << second.name
+                              << " " << theirs;
+                ASSERT_LT(++differences, 20U) << "and more";
             }
         }
     }

@@ -159,18 +159,31 @@ static_assert((ctlword::put<ctlword::layout::atype, 4>() |
 static_assert(ctlword::put<ctlword::layout::bgtransparent, 1>() == 1U << 30);
 
 // At run time a value wider than its field is refused, never cut: try_put
-// says it does not fit, and put stops the program rather than give a word.
-TEST(Put, WiderValueIsRefusedAtRunTime)
+// says it does not fit...
+TEST(Put, TryPutRefusesAWiderValue)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const ctlword::bit_field f : ctlword::layout::all) {
         SCOPED_TRACE(testing::Message() << "field at bit " << f.low);
         for (const std::uint32_t v : {f.max() + 1, f.max() * 2 + 1, 0xFFFFFFFFU}) {
             volatile std::uint32_t wide = v;  // a value the compiler cannot see
             EXPECT_EQ(f.try_put(wide), std::nullopt);
         }
-        volatile std::uint32_t one_bit_too_many = f.max() + 1;
-        EXPECT_DEATH(static_cast<void>(f.put(one_bit_too_many)), "");
+    }
+}
+
+// ...and put stops the program rather than give a word. (GoogleTest's death
+// test macro alone is past clang-tidy's complexity threshold.)
+void expect_put_aborts(ctlword::bit_field f)  // NOLINT(readability-function-cognitive-complexity)
+{
+    volatile std::uint32_t one_bit_too_many = f.max() + 1;  // a value the compiler cannot see
+    EXPECT_DEATH(static_cast<void>(f.put(one_bit_too_many)), "") << "field at bit " << f.low;
+}
+
+TEST(Put, PutOfAWiderValueAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const ctlword::bit_field f : ctlword::layout::all) {
+        expect_put_aborts(f);
     }
 }
 
