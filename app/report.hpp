@@ -25,6 +25,9 @@ inline constexpr std::string_view warning =
 struct field_line {
     std::string_view label;
     std::string_view legend;
+
+    // No default, so that a line left out of field_lines does not compile.
+    constexpr field_line(std::string_view l, std::string_view g) noexcept : label(l), legend(g) {}
 };
 
 // The line of each field, in the order of layout::all, which is the report's
