@@ -2,6 +2,8 @@
 // The report of one decoded control word.
 #include "report.hpp"
 
+#include <utility>
+
 namespace {
 
 // Appends to a report; the capacity is the longest report, so nothing is
@@ -41,22 +43,48 @@ private:
     report_text out_{};
 };
 
+// The line of field I. Everything but the field's value is known at compile
+// time, so each line compiles to what a hand-written one would: a two-way
+// text is chosen between two literals, a table text read from its table,
+// and no table of tables is kept in the tool, where each of its pointers
+// would cost a relocation at every start.
+template <std::size_t I>
+void add_field_line(report_builder& r, const ctlword::control_word& w) noexcept
+{
+    constexpr ctlword::bit_field field = ctlword::layout::all[I];
+    constexpr ctlword::field_texts texts = ctlword::all_texts[I];
+    constexpr field_line line = field_lines[I];
+    if constexpr (I == index_of(ctlword::layout::bop)) {
+        if (warns(ctlword::layout::atype.of(w), ctlword::layout::bop.of(w))) {
+            r.line(line_text::warning);
+        }
+    }
+    if constexpr (!line.label.empty()) {
+        r.add(line.label);
+    }
+    if constexpr (texts.is_table()) {
+        r.add(texts.names[field.of(w)]);
+    } else {
+        r.add(texts.yes_no.of(field.of(w) != 0));
+    }
+    r.line(line.legend);
+}
+
+template <std::size_t... I>
+void add_field_lines(report_builder& r, const ctlword::control_word& w,
+                     std::index_sequence<I...> /*fields*/) noexcept
+{
+    (add_field_line<I>(r, w), ...);
+}
+
 }  // namespace
 
 report_text format_report(const ctlword::control_word& w) noexcept
 {
-    constexpr std::size_t bop = index_of(ctlword::layout::bop);
     report_builder r;
     r.add(line_text::value);
     r.add_signed(w.word);
     r.line("");
-    for (std::size_t i = 0; i < ctlword::layout::all.size(); ++i) {
-        if (i == bop && warns(ctlword::layout::atype.of(w), ctlword::layout::bop.of(w))) {
-            r.line(line_text::warning);
-        }
-        r.add(field_lines[i].label);
-        r.add(ctlword::all_texts[i].of(ctlword::layout::all[i].of(w)));
-        r.line(field_lines[i].legend);
-    }
+    add_field_lines(r, w, std::make_index_sequence<ctlword::layout::all.size()>{});
     return r.text();
 }

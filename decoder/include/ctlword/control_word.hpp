@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace ctlword {
 
@@ -170,14 +171,30 @@ static_assert(record_follows_layout(),
               "each field of layout::all names its own member of control_word, in order");
 }  // namespace layout
 
-[[nodiscard]] constexpr control_word split_control_word(std::uint32_t word) noexcept
+namespace detail {
+// Each field's extraction is expanded at compile time, one field at a time,
+// so that a split at run time is the shifts and masks alone: it reads no
+// table of fields.
+template <std::size_t I>
+constexpr void split_field(control_word& w, std::uint32_t word) noexcept
+{
+    constexpr bit_field f = layout::all[I];
+    w.*f.value = f.of(word);
+}
+
+template <std::size_t... I>
+constexpr control_word split(std::uint32_t word, std::index_sequence<I...> /*fields*/) noexcept
 {
     control_word w{};
     w.word = word;
-    for (const bit_field& f : layout::all) {
-        w.*f.value = f.of(word);
-    }
+    (split_field<I>(w, word), ...);
     return w;
+}
+}  // namespace detail
+
+[[nodiscard]] constexpr control_word split_control_word(std::uint32_t word) noexcept
+{
+    return detail::split(word, std::make_index_sequence<layout::all.size()>{});
 }
 
 // Values with a meaning of their own: a block write is only sound when the
