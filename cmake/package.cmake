@@ -81,7 +81,9 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION
 32-bit drawing-control word and the texts that name every value of its
 thirteen fields, as constant data and constexpr code. Drivers, emulators
 and test benches use it to split a word into its fields, to put a word
-together from them, and to have the compiler check both.
+together from them, and to have the compiler check both. For C programs,
+<ctlword/ctlword.h> gives the same layout and texts as C99 macros and
+tables, generated from the C++ header.
 .
 It comes with a CMake package (find_package(ctlword), target
 ctlword::decoder) and a pkg-config file (ctlword).")

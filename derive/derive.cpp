@@ -6,6 +6,7 @@
 //   ctlword-derive fields-markdown   the table of fields, for the README
 //   ctlword-derive fields-mdoc       the same table, for the manual page
 //   ctlword-derive ranges            each field's bits as the prose says them
+//   ctlword-derive c-header          <ctlword/ctlword.h>, the layout for C
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -247,6 +248,148 @@ std::string ranges()
     return out;
 }
 
+std::string upper(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out) {
+        c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+std::string hex(std::uint32_t v)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        out += digits[(v >> static_cast<unsigned>(shift)) & 15U];
+    }
+    return out + "u";
+}
+
+// A text as a C string literal.
+std::string literal(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string c_table(const std::string& name, const std::vector<std::string_view>& texts)
+{
+    std::string out = "CTLWORD_UNUSED_ static const char *const " + name + "[" +
+                      number(unsigned(texts.size())) + "] = {\n";
+    for (std::size_t v = 0; v < texts.size(); ++v) {
+        out += "    " + literal(texts[v]) + (v + 1 < texts.size() ? "," : "") + "\n";
+    }
+    return out + "};\n";
+}
+
+std::string c_header()
+{
+    std::string out = R"(/* SPDX-License-Identifier: MIT */
+/* <ctlword/ctlword.h>: the drawing-control word's layout for C programs,
+ * and the texts that name every value of every field, as ctlword's report
+ * prints them. Made by ctlword-derive from the C++ decoder's layout
+ * (<ctlword/control_word.hpp>); the tests make it again and compare, so do
+ * not edit it by hand.
+ *
+ * For each field F: CTLWORD_F_SHIFT (its lowest bit), CTLWORD_F_WIDTH,
+ * CTLWORD_F_MASK (in place), CTLWORD_F_GET(word) and CTLWORD_F_PUT(value).
+ * PUT refuses a value too wide for its field, never cuts it: with gcc and
+ * clang a constant one does not compile (C only; C++ has put<field,
+ * value>() in the C++ header), and at run time the program aborts, as the
+ * C++ decoder's put does. Check a value from outside first against
+ * CTLWORD_F_MASK >> CTLWORD_F_SHIFT.
+ *
+ * The tables of texts: ctlword_F_names[value] for the five named fields,
+ * ctlword_F_texts[set] for the eight two-way ones, where set is 0 or 1 (for
+ * opacity, whether the value is non-zero). CTLWORD_FIELDS(X) calls X(F, f,
+ * names or texts) for each field, lowest bit first. */
+#ifndef CTLWORD_CTLWORD_H
+#define CTLWORD_CTLWORD_H
+
+#include <stdint.h>
+#include <stdlib.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define CTLWORD_UNUSED_ __attribute__((unused))
+#else
+#define CTLWORD_UNUSED_
+#endif
+
+/* 0 for a value that fits in max, and for any value not known to the
+ * compiler; a constant too wide is an array of negative size. */
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(__cplusplus)
+#define CTLWORD_FITS_(value, max)                                      \
+    __builtin_choose_expr(__builtin_constant_p(value),                 \
+                          sizeof(char[(uint32_t)(value) <= (max) ? 1 : -1]) - 1, \
+                          (size_t)0)
+#else
+#define CTLWORD_FITS_(value, max) ((size_t)0)
+#endif
+
+/* A value put into its field; one wider than the field stops the program. */
+static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max)
+{
+    if (value > max) {
+        abort();
+    }
+    return value << shift;
+}
+
+)";
+    out += "/* Bits " + reserved_list() + " are reserved: no field covers them. */\n";
+    out += "#define CTLWORD_RESERVED_MASK " + hex(layout::reserved) + "\n";
+    out += "/* A block write is only sound with the source-only boolean operation. */\n";
+    out += "#define CTLWORD_ATYPE_BLK " + number(ctlword::atype_blk) + "u\n";
+    out += "#define CTLWORD_BOP_SOURCE " + number(ctlword::bop_source) + "u\n\n";
+
+    std::string fields = "#define CTLWORD_FIELDS(X)";
+    for (std::size_t i = 0; i < layout::all.size(); ++i) {
+        const bit_field& f = layout::all[i];
+        const std::string F = "CTLWORD_" + upper(f.name);
+        const std::string max = hex(f.max());
+        out += "/* " + std::string(f.name) + ": " + range(f) + " */\n";
+        out += "#define " + F + "_SHIFT " + number(f.low) + "u\n";
+        out += "#define " + F + "_WIDTH " + number(f.width) + "u\n";
+        out += "#define " + F + "_MASK " + hex(f.mask()) + "\n";
+        out += "#define " + F + "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " +
+               max + "))\n";
+        out += "#define " + F + "_PUT(value) \\\n    ctlword_put_((uint32_t)(value), " + F +
+               "_SHIFT, " + max + " + (uint32_t)CTLWORD_FITS_(value, " + max + "))\n";
+        const std::string kind = ctlword::all_texts[i].is_table() ? "names" : "texts";
+        fields += " \\\n    X(" + upper(f.name) + ", " + std::string(f.name) + ", " + kind + ")";
+        std::vector<std::string_view> texts;
+        if (ctlword::all_texts[i].is_table()) {
+            for (std::uint32_t v = 0; v <= f.max(); ++v) {
+                texts.push_back(ctlword::all_texts[i].of(v));
+            }
+        } else {
+            texts = {ctlword::all_texts[i].yes_no.clear, ctlword::all_texts[i].yes_no.set};
+        }
+        out += c_table("ctlword_" + std::string(f.name) + "_" + kind, texts) + "\n";
+    }
+    out += fields + "\n";
+    out += R"(
+#ifdef __cplusplus
+}
+#endif
+
+#endif
+)";
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -258,7 +401,8 @@ int main(int argc, char* argv[])
     const output outputs[] = {{"diagram", diagram},
                               {"fields-markdown", fields_markdown},
                               {"fields-mdoc", fields_mdoc},
-                              {"ranges", ranges}};
+                              {"ranges", ranges},
+                              {"c-header", c_header}};
     for (const output& o : outputs) {
         if (argc == 2 && std::strcmp(argv[1], o.name) == 0) {
             const std::string text = o.make();
@@ -269,6 +413,6 @@ int main(int argc, char* argv[])
         }
     }
     static_cast<void>(
-        std::fputs("usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges\n", stderr));
+        std::fputs("usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges|c-header\n", stderr));
     return 2;
 }

@@ -1,0 +1,291 @@
+/* SPDX-License-Identifier: MIT */
+/* <ctlword/ctlword.h>: the drawing-control word's layout for C programs,
+ * and the texts that name every value of every field, as ctlword's report
+ * prints them. Made by ctlword-derive from the C++ decoder's layout
+ * (<ctlword/control_word.hpp>); the tests make it again and compare, so do
+ * not edit it by hand.
+ *
+ * For each field F: CTLWORD_F_SHIFT (its lowest bit), CTLWORD_F_WIDTH,
+ * CTLWORD_F_MASK (in place), CTLWORD_F_GET(word) and CTLWORD_F_PUT(value).
+ * PUT refuses a value too wide for its field, never cuts it: with gcc and
+ * clang a constant one does not compile (C only; C++ has put<field,
+ * value>() in the C++ header), and at run time the program aborts, as the
+ * C++ decoder's put does. Check a value from outside first against
+ * CTLWORD_F_MASK >> CTLWORD_F_SHIFT.
+ *
+ * The tables of texts: ctlword_F_names[value] for the five named fields,
+ * ctlword_F_texts[set] for the eight two-way ones, where set is 0 or 1 (for
+ * opacity, whether the value is non-zero). CTLWORD_FIELDS(X) calls X(F, f,
+ * names or texts) for each field, lowest bit first. */
+#ifndef CTLWORD_CTLWORD_H
+#define CTLWORD_CTLWORD_H
+
+#include <stdint.h>
+#include <stdlib.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define CTLWORD_UNUSED_ __attribute__((unused))
+#else
+#define CTLWORD_UNUSED_
+#endif
+
+/* 0 for a value that fits in max, and for any value not known to the
+ * compiler; a constant too wide is an array of negative size. */
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(__cplusplus)
+#define CTLWORD_FITS_(value, max)                                      \
+    __builtin_choose_expr(__builtin_constant_p(value),                 \
+                          sizeof(char[(uint32_t)(value) <= (max) ? 1 : -1]) - 1, \
+                          (size_t)0)
+#else
+#define CTLWORD_FITS_(value, max) ((size_t)0)
+#endif
+
+/* A value put into its field; one wider than the field stops the program. */
+static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max)
+{
+    if (value > max) {
+        abort();
+    }
+    return value << shift;
+}
+
+/* Bits 31, 24 and 15 are reserved: no field covers them. */
+#define CTLWORD_RESERVED_MASK 0x81008000u
+/* A block write is only sound with the source-only boolean operation. */
+#define CTLWORD_ATYPE_BLK 4u
+#define CTLWORD_BOP_SOURCE 12u
+
+/* opcode: bits 0 to 3 */
+#define CTLWORD_OPCODE_SHIFT 0u
+#define CTLWORD_OPCODE_WIDTH 4u
+#define CTLWORD_OPCODE_MASK 0x0000000fu
+#define CTLWORD_OPCODE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_OPCODE_SHIFT) & 0x0000000fu))
+#define CTLWORD_OPCODE_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_OPCODE_SHIFT, 0x0000000fu + (uint32_t)CTLWORD_FITS_(value, 0x0000000fu))
+CTLWORD_UNUSED_ static const char *const ctlword_opcode_names[16] = {
+    "line_open",
+    "autoline_open",
+    "line_close",
+    "autoline_close",
+    "trapezoid",
+    "trapezoid texture map",
+    "reserved trap",
+    "reserved trap",
+    "bitblt",
+    "iload",
+    "reserved",
+    "reserved",
+    "fbitblt",
+    "iload scale",
+    "reserved",
+    "iload filter"
+};
+
+/* atype: bits 4 to 6 */
+#define CTLWORD_ATYPE_SHIFT 4u
+#define CTLWORD_ATYPE_WIDTH 3u
+#define CTLWORD_ATYPE_MASK 0x00000070u
+#define CTLWORD_ATYPE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ATYPE_SHIFT) & 0x00000007u))
+#define CTLWORD_ATYPE_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_ATYPE_SHIFT, 0x00000007u + (uint32_t)CTLWORD_FITS_(value, 0x00000007u))
+CTLWORD_UNUSED_ static const char *const ctlword_atype_names[8] = {
+    "rpl - Write (Replace)",
+    "rstr - read-modify-write (raster)",
+    "reserved",
+    "z1 - depth mode with gouraud",
+    "blk - block write mode",
+    "reserved",
+    "reserved",
+    "I - Gouraud (with depth compare)"
+};
+
+/* xyblit: bit 7 */
+#define CTLWORD_XYBLIT_SHIFT 7u
+#define CTLWORD_XYBLIT_WIDTH 1u
+#define CTLWORD_XYBLIT_MASK 0x00000080u
+#define CTLWORD_XYBLIT_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_XYBLIT_SHIFT) & 0x00000001u))
+#define CTLWORD_XYBLIT_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_XYBLIT_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+CTLWORD_UNUSED_ static const char *const ctlword_xyblit_texts[2] = {
+    "linear bitblt",
+    "xy bitblt"
+};
+
+/* zmode: bits 8 to 10 */
+#define CTLWORD_ZMODE_SHIFT 8u
+#define CTLWORD_ZMODE_WIDTH 3u
+#define CTLWORD_ZMODE_MASK 0x00000700u
+#define CTLWORD_ZMODE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ZMODE_SHIFT) & 0x00000007u))
+#define CTLWORD_ZMODE_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_ZMODE_SHIFT, 0x00000007u + (uint32_t)CTLWORD_FITS_(value, 0x00000007u))
+CTLWORD_UNUSED_ static const char *const ctlword_zmode_names[8] = {
+    "NOZCMP - always",
+    "reserved",
+    "ZE - depth =",
+    "zne - depth !=",
+    "zlt",
+    "zlte",
+    "zgt",
+    "zgte"
+};
+
+/* solid: bit 11 */
+#define CTLWORD_SOLID_SHIFT 11u
+#define CTLWORD_SOLID_WIDTH 1u
+#define CTLWORD_SOLID_MASK 0x00000800u
+#define CTLWORD_SOLID_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SOLID_SHIFT) & 0x00000001u))
+#define CTLWORD_SOLID_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_SOLID_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+CTLWORD_UNUSED_ static const char *const ctlword_solid_texts[2] = {
+    "src0 - 3 may need to be loaded",
+    "solid line or constant trapezoid"
+};
+
+/* arclear: bit 12 */
+#define CTLWORD_ARCLEAR_SHIFT 12u
+#define CTLWORD_ARCLEAR_WIDTH 1u
+#define CTLWORD_ARCLEAR_MASK 0x00001000u
+#define CTLWORD_ARCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ARCLEAR_SHIFT) & 0x00000001u))
+#define CTLWORD_ARCLEAR_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_ARCLEAR_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+CTLWORD_UNUSED_ static const char *const ctlword_arclear_texts[2] = {
+    "you may need to set ar0-6.",
+    "ar0-ar6 = 0"
+};
+
+/* sgnclear: bit 13 */
+#define CTLWORD_SGNCLEAR_SHIFT 13u
+#define CTLWORD_SGNCLEAR_WIDTH 1u
+#define CTLWORD_SGNCLEAR_MASK 0x00002000u
+#define CTLWORD_SGNCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SGNCLEAR_SHIFT) & 0x00000001u))
+#define CTLWORD_SGNCLEAR_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_SGNCLEAR_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+CTLWORD_UNUSED_ static const char *const ctlword_sgnclear_texts[2] = {
+    "sgn is not affected",
+    "sgn = 0"
+};
+
+/* shiftclear: bit 14 */
+#define CTLWORD_SHIFTCLEAR_SHIFT 14u
+#define CTLWORD_SHIFTCLEAR_WIDTH 1u
+#define CTLWORD_SHIFTCLEAR_MASK 0x00004000u
+#define CTLWORD_SHIFTCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SHIFTCLEAR_SHIFT) & 0x00000001u))
+#define CTLWORD_SHIFTCLEAR_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_SHIFTCLEAR_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+CTLWORD_UNUSED_ static const char *const ctlword_shiftclear_texts[2] = {
+    "shift is not affected",
+    "shift = 0"
+};
+
+/* bop: bits 16 to 19 */
+#define CTLWORD_BOP_SHIFT 16u
+#define CTLWORD_BOP_WIDTH 4u
+#define CTLWORD_BOP_MASK 0x000f0000u
+#define CTLWORD_BOP_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BOP_SHIFT) & 0x0000000fu))
+#define CTLWORD_BOP_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_BOP_SHIFT, 0x0000000fu + (uint32_t)CTLWORD_FITS_(value, 0x0000000fu))
+CTLWORD_UNUSED_ static const char *const ctlword_bop_names[16] = {
+    "0",
+    "~(D|S)",
+    "D & ~S",
+    "~S",
+    "(~D) & S",
+    "~D",
+    "D ^ S",
+    "~ (D & S)",
+    "D & S",
+    "~(D^S)",
+    "D",
+    "D | ~S",
+    "S",
+    "(~D) | S",
+    "D | S",
+    "1"
+};
+
+/* opacity: bits 20 to 23 */
+#define CTLWORD_OPACITY_SHIFT 20u
+#define CTLWORD_OPACITY_WIDTH 4u
+#define CTLWORD_OPACITY_MASK 0x00f00000u
+#define CTLWORD_OPACITY_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_OPACITY_SHIFT) & 0x0000000fu))
+#define CTLWORD_OPACITY_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_OPACITY_SHIFT, 0x0000000fu + (uint32_t)CTLWORD_FITS_(value, 0x0000000fu))
+CTLWORD_UNUSED_ static const char *const ctlword_opacity_texts[2] = {
+    "opaque object",
+    "partially opaque object"
+};
+
+/* bitmod: bits 25 to 28 */
+#define CTLWORD_BITMOD_SHIFT 25u
+#define CTLWORD_BITMOD_WIDTH 4u
+#define CTLWORD_BITMOD_MASK 0x1e000000u
+#define CTLWORD_BITMOD_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BITMOD_SHIFT) & 0x0000000fu))
+#define CTLWORD_BITMOD_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_BITMOD_SHIFT, 0x0000000fu + (uint32_t)CTLWORD_FITS_(value, 0x0000000fu))
+CTLWORD_UNUSED_ static const char *const ctlword_bitmod_names[16] = {
+    "BMONOLEF - Source is mono, or if iload, source is little endian",
+    "BPLAN - source is mono from one plane",
+    "BFCOL - source is colour, and is formatted from host",
+    "BU32BGR - source is colour. For ILOAD, it's in 32bpp, BGR format",
+    "BMONOWEF - source is mono, or if iload, source is windows format",
+    "error! no such mode",
+    "error! no such mode",
+    "BU32RGB - source is colour, or if iload, source is 32 bpp RGB",
+    "error! no such mode",
+    "error! no such mode",
+    "error! no such mode",
+    "BU24BGR - source is colour, of if iload, source is 24 bpp BGR",
+    "error! no such mode",
+    "error! no such mode",
+    "BUYUV - source is color, or for ILOAD, it's in 4:2:2 YUV format",
+    "BU24RGB - source is color, or for ILOAD, it's in 24 bpp RGB"
+};
+
+/* pattern: bit 29 */
+#define CTLWORD_PATTERN_SHIFT 29u
+#define CTLWORD_PATTERN_WIDTH 1u
+#define CTLWORD_PATTERN_MASK 0x20000000u
+#define CTLWORD_PATTERN_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_PATTERN_SHIFT) & 0x00000001u))
+#define CTLWORD_PATTERN_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_PATTERN_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+CTLWORD_UNUSED_ static const char *const ctlword_pattern_texts[2] = {
+    "patterning disabled",
+    "patterning enabled"
+};
+
+/* bgtransparent: bit 30 */
+#define CTLWORD_BGTRANSPARENT_SHIFT 30u
+#define CTLWORD_BGTRANSPARENT_WIDTH 1u
+#define CTLWORD_BGTRANSPARENT_MASK 0x40000000u
+#define CTLWORD_BGTRANSPARENT_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BGTRANSPARENT_SHIFT) & 0x00000001u))
+#define CTLWORD_BGTRANSPARENT_PUT(value) \
+    ctlword_put_((uint32_t)(value), CTLWORD_BGTRANSPARENT_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+CTLWORD_UNUSED_ static const char *const ctlword_bgtransparent_texts[2] = {
+    "background colour is opaque",
+    "background colour is transparent"
+};
+
+#define CTLWORD_FIELDS(X) \
+    X(OPCODE, opcode, names) \
+    X(ATYPE, atype, names) \
+    X(XYBLIT, xyblit, texts) \
+    X(ZMODE, zmode, names) \
+    X(SOLID, solid, texts) \
+    X(ARCLEAR, arclear, texts) \
+    X(SGNCLEAR, sgnclear, texts) \
+    X(SHIFTCLEAR, shiftclear, texts) \
+    X(BOP, bop, names) \
+    X(OPACITY, opacity, texts) \
+    X(BITMOD, bitmod, names) \
+    X(PATTERN, pattern, texts) \
+    X(BGTRANSPARENT, bgtransparent, texts)
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
