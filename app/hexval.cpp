@@ -24,9 +24,9 @@ constexpr int hex_digit(char c) noexcept
     return -1;
 }
 
-}  // namespace
-
-std::uint32_t read_hexval(const char* text) noexcept
+// The reading itself; *end is set past the last digit read, or to text
+// where no digit was read.
+inline std::uint32_t read(const char* text, const char** end) noexcept
 {
     const char* p = text;
     while (is_space(*p)) {
@@ -41,13 +41,33 @@ std::uint32_t read_hexval(const char* text) noexcept
     }
     // The magnitude is tested against 32 bits before the sign is applied, and
     // a wider accumulator never wraps: once past 32 bits the word is fixed.
+    const char* const digits = p;
     std::uint64_t value = 0;
-    for (int d = hex_digit(*p); d >= 0; d = hex_digit(*++p)) {
-        value = value * 16U + static_cast<unsigned>(d);
-        if (value > UINT32_MAX) {
-            return UINT32_MAX;
+    for (; hex_digit(*p) >= 0; ++p) {
+        if (value <= UINT32_MAX) {
+            value = value * 16U + static_cast<unsigned>(hex_digit(*p));
         }
+    }
+    *end = p == digits ? text : p;
+    if (value > UINT32_MAX) {
+        return UINT32_MAX;
     }
     const auto magnitude = static_cast<std::uint32_t>(value);
     return negative ? 0U - magnitude : magnitude;
+}
+
+}  // namespace
+
+std::uint32_t read_hexval(const char* text) noexcept
+{
+    const char* end = nullptr;
+    return read(text, &end);
+}
+
+std::uint32_t read_hexval(const char* text, std::size_t& used) noexcept
+{
+    const char* end = nullptr;
+    const std::uint32_t word = read(text, &end);
+    used = static_cast<std::size_t>(end - text);
+    return word;
 }

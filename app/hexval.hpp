@@ -2,6 +2,7 @@
 // Reading the command-line argument as a 32-bit control word.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Reads text by the base-16 rules of strtoul, taken at 32 bits on every
@@ -10,3 +11,8 @@
 // as 0; a magnitude beyond 32 bits reads as 0xFFFFFFFF, sign or not; a minus
 // otherwise negates modulo 2^32. Never fails.
 [[nodiscard]] std::uint32_t read_hexval(const char* text) noexcept;
+
+// The same reading, which also says how many bytes of text it used: the
+// white space, sign, prefix and digits, up to the last digit; 0 where no
+// digit was read.
+[[nodiscard]] std::uint32_t read_hexval(const char* text, std::size_t& used) noexcept;

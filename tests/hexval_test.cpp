@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hexval.hpp"
@@ -74,6 +75,32 @@ const reading readings[] = {
     reading{"-" + std::string(100000, '0') + "1", 0xFFFFFFFF}};
 
 INSTANTIATE_TEST_SUITE_P(Rules, ReadHexval, testing::ValuesIn(readings));
+
+// How much of the text the reading used, as the page shows it: up to the
+// last digit, white space, sign and prefix included; nothing where no digit
+// was read. The word is the same as without the count.
+TEST(ReadHexval, SaysHowMuchItRead)
+{
+    const std::pair<const char*, std::size_t> cases[] = {{"40", 2},
+                                                         {"40zz", 2},
+                                                         {" \t40 41", 4},
+                                                         {"-0x12g", 5},
+                                                         {"+1", 2},
+                                                         {"zz", 0},
+                                                         {"", 0},
+                                                         {"0x", 0},
+                                                         {"0xzz", 0},
+                                                         {"- 1", 0},
+                                                         {"00x12", 2},
+                                                         {"0x40x1", 4},
+                                                         {"123456789abz", 11},
+                                                         {"-100000000", 10}};
+    for (const auto& [text, want] : cases) {
+        std::size_t used = 99;
+        EXPECT_EQ(read_hexval(text, used), read_hexval(text)) << text;
+        EXPECT_EQ(used, want) << text;
+    }
+}
 
 // Arguments shown with every byte visible.
 std::string shown(const std::string& text)

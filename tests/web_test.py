@@ -2,13 +2,17 @@
 # SPDX-License-Identifier: MIT
 """The page in headless Chromium: its report is the tool's, byte for byte.
 
-For each golden report's word, typed into the box and given in the URL's
-fragment, the report equals the golden file; clicking bits 4, 5 and 6 of the
-word 0 gives the tool's report of 70, and bit 31 the value line of
--2147483648; the page makes no request to the network. A browser that
-cannot start fails the test.
+Each part below is a table of cases, compared with what the built tool
+writes, never with a copy: the golden words typed and in the fragment; bits
+clicked; each field set through its control; the word read in every radix;
+a list of words compared; the fragment read exactly and followed however
+fast the typing; text too long for an argument; a module that cannot start.
+axe-core (injected from tests/node_modules, nothing fetched) must find no
+violation at 1400 px and on a 375 px phone, and the bit row must fit on one
+line at 1024 px and wider. The page must make no request to the network. A
+browser that cannot start fails the test.
 
-usage: web_test.py PAGE GOLDEN_DIR TOOL [SCREENSHOT]
+usage: web_test.py PAGE GOLDEN_DIR TOOL AXE_JS [SCREENSHOT_DIR]
 """
 import json
 import os
@@ -16,13 +20,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+# The kernel's limit on one argument, less its terminating NUL (4 KiB pages).
+ARGUMENT_LIMIT = 32 * 4096 - 1
 
 
 def golden_words(golden_dir):
@@ -40,7 +48,7 @@ def browser(profile):
     options.binary_location = chromium
     for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1560,720", "--user-data-dir=" + profile):
+                 "--disable-sync", "--window-size=1400,900", "--user-data-dir=" + profile):
         options.add_argument(flag)
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium will not start as root without it
@@ -48,71 +56,295 @@ def browser(profile):
     return webdriver.Chrome(service=Service(driver_path), options=options)
 
 
+class Page:
+    """The page in one browser, with what the checks ask of it."""
+
+    def __init__(self, driver, url):
+        self.driver = driver
+        self.url = url
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open(self, fragment=""):
+        # Through a blank page, so that a new fragment is a new load.
+        self.driver.get("about:blank")
+        self.driver.get(self.url + fragment)
+        WebDriverWait(self.driver, 10).until(
+            lambda d: d.execute_script("return document.body.dataset.ready === 'yes'"))
+
+    def report(self):
+        return self.js("return document.getElementById('report').textContent")
+
+    def box(self):
+        return self.js("return document.getElementById('word').value")
+
+    def fragment(self):
+        return self.js("return location.hash")
+
+    def settled_fragment(self):
+        """The fragment once the page has had its pause after the last change."""
+        time.sleep(0.6)
+        return self.fragment()
+
+    def set_text(self, element_id, value):
+        """Puts text in a box at once, as a paste would."""
+        self.js("const e = document.getElementById(arguments[0]); e.value = arguments[1];"
+                "e.dispatchEvent(new Event('input'));", element_id, value)
+
+    def type_word(self, text):
+        box = self.driver.find_element(By.ID, "word")
+        box.clear()
+        box.send_keys(text)
+
+    def bit_values(self):
+        """Each field's value as the bit row shows it, from the bits' names."""
+        values = {}
+        for button in self.js("return [...document.querySelectorAll('button[data-bit]')]"
+                              ".map(b => [b.getAttribute('aria-label'), b.getAttribute('aria-pressed')])"):
+            label, pressed = button
+            bit, field = label.removeprefix("bit ").split(", ")
+            low = values.setdefault(field, [99, 0])
+            low[0] = min(low[0], int(bit))
+            low[1] += (pressed == "true") << int(bit)
+        return {field: value >> low for field, (low, value) in values.items()}
+
+    def control_value(self, field):
+        return self.js("const e = document.querySelector('[data-field=\"' + arguments[0] + '\"]');"
+                       "return e.type === 'checkbox' ? (e.checked ? 1 : 0) : Number(e.value);", field)
+
+
 def main():
-    page, golden_dir, tool = sys.argv[1:4]
-    screenshot = sys.argv[4] if len(sys.argv) > 4 else None
-    url = "file://" + urllib.parse.quote(os.path.abspath(page))
+    page_path, golden_dir, tool, axe_path = sys.argv[1:5]
+    screenshots = sys.argv[5] if len(sys.argv) > 5 else None
+    url = "file://" + urllib.parse.quote(os.path.abspath(page_path))
+    if not os.path.exists(axe_path):
+        raise SystemExit(f"{axe_path} is missing: run npm ci --prefix tests")
+    with open(axe_path, encoding="utf-8") as f:
+        axe = f.read()
     failures = []
+    # One self-contained file, small enough to mail.
+    if os.path.getsize(page_path) >= 64 * 1024:
+        failures.append(f"{page_path} is {os.path.getsize(page_path)} bytes, not under 64 KB")
 
     def check(what, got, want):
         if got != want:
-            failures.append(f"{what}:\n--- page\n{got}--- expected\n{want}")
+            failures.append(f"{what}:\n--- page\n{got!r}\n--- expected\n{want!r}")
+
+    def run_tool(argument):
+        return subprocess.run([tool, argument], capture_output=True, check=True).stdout.decode("latin1")
+
+    def tool_value(argument):
+        """The word the tool reads, from its value line."""
+        signed = int(run_tool(argument).split("\n")[0].removeprefix("the val is : "))
+        return signed % 2 ** 32
 
     with tempfile.TemporaryDirectory() as profile:
         driver = browser(profile)
+        page = Page(driver, url)
         try:
-            def open_page(fragment=""):
-                driver.get(url + fragment)
-                WebDriverWait(driver, 10).until(
-                    lambda d: d.execute_script("return document.body.dataset.ready === 'yes'"))
-
-            def report():
-                return driver.execute_script("return document.getElementById('report').textContent")
-
-            def fragment():
-                return driver.execute_script("return location.hash")
-
-            def type_word(text):
-                box = driver.find_element(By.ID, "word")
-                box.clear()
-                box.send_keys(text)
-
             words = golden_words(golden_dir)
+
+            # The golden words, typed and in the fragment.
             for word in words:
                 with open(os.path.join(golden_dir, word + ".txt"), encoding="ascii") as f:
                     want = f.read()
-                open_page()
-                type_word(word)
-                check(f"typed {word}", report(), want)
-                check(f"fragment after typing {word}", fragment(), "#" + word)
-                open_page("#" + word)
-                check(f"opened at #{word}", report(), want)
-                value = driver.execute_script("return document.getElementById('word').value")
-                check(f"box opened at #{word}", value, word)
+                page.open()
+                page.type_word(word)
+                check(f"typed {word}", page.report(), want)
+                check(f"fragment after typing {word}", page.settled_fragment(), "#" + word)
+                page.open("#" + word)
+                check(f"opened at #{word}", page.report(), want)
+                check(f"box opened at #{word}", page.box(), word)
 
-            open_page("#0")
+            # Bits clicked: named by bit and field, their state exposed.
+            page.open("#0")
             for bit in (4, 5, 6):
                 driver.find_element(By.CSS_SELECTOR, f'button[data-bit="{bit}"]').click()
-            tool_70 = subprocess.run([tool, "70"], capture_output=True, check=True, text=True).stdout
-            check("bits 4, 5 and 6 of 0", report(), tool_70)
-            check("box after clicking", driver.find_element(By.ID, "word").get_attribute("value"),
-                  "00000070")
-            check("fragment after clicking", fragment(), "#00000070")
-            shown = [driver.find_element(By.CSS_SELECTOR, f'button[data-bit="{b}"]').text
-                     for b in range(8)]
-            check("bits shown for 70", "".join(shown), "00001110")
-
-            if screenshot:
-                open_page("#40")
-                driver.save_screenshot(screenshot)
-
-            open_page("#0")
+            check("bits 4, 5 and 6 of 0", page.report(), run_tool("70"))
+            check("box after clicking", page.box(), "00000070")
+            check("fragment after clicking", page.settled_fragment(), "#00000070")
+            pressed = [driver.find_element(By.CSS_SELECTOR, f'button[data-bit="{b}"]').get_attribute("aria-pressed")
+                       for b in range(8)]
+            check("bits pressed for 70", pressed, ["false"] * 4 + ["true"] * 3 + ["false"])
+            check("name of bit 7", driver.find_element(By.CSS_SELECTOR, 'button[data-bit="7"]')
+                  .get_attribute("aria-label"), "bit 7, xyblit")
             driver.find_element(By.CSS_SELECTOR, 'button[data-bit="31"]').click()
-            check("value line after bit 31 of 0", report().split("\n")[0],
-                  "the val is : -2147483648")
+            check("value line after bit 31", page.report(), run_tool("80000070"))
+
+            # Each field set through its control: the box shows the new word in
+            # 8 digits, the report is the tool's for it and names the value
+            # chosen, no other field's line changes, and every other control
+            # and the bits follow.
+            field_cases = [
+                ("0", "opcode", "8"), ("0", "atype", "4"), ("40", "bop", "12"),
+                ("0", "bitmod", "15"), ("ffffffff", "zmode", "0"), ("0", "xyblit", True),
+                ("ffffffff", "bgtransparent", False), ("0", "opacity", "15"),
+                ("c0170845", "opacity", "0"), ("c0170845", "atype", "7"),
+            ]
+            for start, field, value in field_cases:
+                case = f"{field} set to {value} on {start}"
+                page.open("#" + start)
+                control = driver.find_element(By.CSS_SELECTOR, f'[data-field="{field}"]')
+                if isinstance(value, bool):
+                    if control.is_selected() != value:
+                        control.click()
+                    named = driver.find_element(By.ID, f"field-{field}-text").text
+                elif control.tag_name == "select":
+                    option = control.find_element(By.CSS_SELECTOR, f'option[value="{value}"]')
+                    option.click()
+                    named = option.text.split(" ", 1)[1]
+                else:
+                    control.send_keys(Keys.CONTROL, "a")
+                    control.send_keys(value)
+                    named = driver.find_element(By.ID, f"field-{field}-text").text
+                box = page.box()
+                check(f"{case}: box", len(box) == 8 and box != start.zfill(8), True)
+                after = run_tool(box)
+                check(f"{case}: report", page.report(), after)
+                added = [line for line in after.split("\n") if line not in run_tool(start).split("\n")]
+                if not any(line.endswith(named) or named + "," in line for line in after.split("\n")):
+                    failures.append(f"{case}: the report does not name {named!r}")
+                if len([line for line in added if not line.startswith(("the val is", "Error!"))]) > 1:
+                    failures.append(f"{case}: more than the field's line changed: {added}")
+                bits = page.bit_values()
+                for other in bits:
+                    if other != "reserved":
+                        check(f"{case}: control of {other}", page.control_value(other), bits[other])
+                check(f"{case}: fragment", page.settled_fragment(), "#" + box)
+
+            # The word in every radix, and which part of the text was read.
+            radix_cases = [("40", "40", ""), ("ffffffff", "ffffffff", ""), ("40zz", "40", "zz"),
+                           (" -0x1g", " -0x1", "g"), ("zz", None, None), ("", None, None)]
+            for argument, read, rest in radix_cases:
+                page.open()
+                page.set_text("word", argument)
+                w = tool_value(argument)
+                shown = {key: driver.find_element(By.ID, "as-" + key).text
+                         for key in ("hex", "unsigned", "signed", "binary")}
+                check(f"{argument!r} in hexadecimal", shown["hex"], f"0x{w:08x}")
+                check(f"{argument!r} unsigned", shown["unsigned"], str(w))
+                check(f"{argument!r} signed", shown["signed"], str(w - 2 ** 32 if w >= 2 ** 31 else w))
+                check(f"{argument!r} in binary", shown["binary"].replace(" ", ""), f"{w:032b}")
+                part = driver.find_element(By.ID, "read-part")
+                codes = [c.text for c in part.find_elements(By.TAG_NAME, "code")]
+                if read is None:
+                    check(f"{argument!r} read as 0", codes == [] and "0" in part.text, True)
+                else:
+                    check(f"{argument!r}: the part read", codes, [read.strip()] + ([rest] if rest else []))
+
+            # A list of words compared: a row a line, a cell a field naming the
+            # value as the tool does, marked where it differs from the row
+            # above; a row chosen is shown above; the list is in the address.
+            lines = ["40", "c0040", "zz", "ffffffff", "40zz"]
+            page.open()
+            page.set_text("words", "\n".join(lines))
+            rows = driver.find_elements(By.CSS_SELECTOR, "#words-table tbody tr")
+            check("rows of the list", len(rows), len(lines))
+            above = None
+            for line, row in zip(lines, rows):
+                w = tool_value(line)
+                check(f"list row {line!r}: word", row.find_element(By.TAG_NAME, "button").text, f"{w:08x}")
+                said = run_tool(line)
+                cells = row.find_elements(By.CSS_SELECTOR, "td[data-field]")
+                check(f"list row {line!r}: cells", len(cells), 13)
+                values = {}
+                for cell in cells:
+                    value, named = cell.text.split(" ", 1)
+                    values[cell.get_attribute("data-field")] = value
+                    if named not in said:
+                        failures.append(f"list row {line!r}: {cell.get_attribute('data-field')} "
+                                        f"names {named!r}, which the tool's report does not")
+                    changed = "changed" in cell.get_attribute("class").split()
+                    differs = above is not None and above[cell.get_attribute("data-field")] != value
+                    check(f"list row {line!r}: {cell.get_attribute('data-field')} marked", changed, differs)
+                above = values
+            rows[3].find_element(By.TAG_NAME, "button").click()
+            check("row chosen: box", page.box(), "ffffffff")
+            check("row chosen: report", page.report(), run_tool("ffffffff"))
+            shared = page.settled_fragment()
+            check("list in the address", shared,
+                  "#ffffffff&words=" + urllib.parse.quote("\n".join(lines), safe="~()*!.'"))
+            page.open(shared)
+            check("list from the address", page.js("return document.getElementById('words').value"),
+                  "\n".join(lines))
+            check("rows from the address", len(driver.find_elements(By.CSS_SELECTOR, "#words-table tbody tr")),
+                  len(lines))
+
+            # The fragment read exactly as written, decoded.
+            fragment_cases = [("#4%0A0", "4\n0"), ("#%E0%A4%A", "%E0%A4%A"), ("#", ""), ("", ""),
+                              ("#%20%2B0x40", " +0x40"), ("#40%26words%3D1", "40&words=1")]
+            for fragment, argument in fragment_cases:
+                page.open(fragment)
+                check(f"box at {fragment!r}", page.box(), argument)
+                check(f"report at {fragment!r}", page.report(), run_tool(argument))
+
+            # The address follows the box however fast the typing.
+            page.open()
+            box = driver.find_element(By.ID, "word")
+            box.send_keys("f" * 260)
+            box.send_keys(Keys.BACKSPACE * 250)
+            box.send_keys("0040")
+            check("box after fast typing", page.box(), "f" * 10 + "0040")
+            check("fragment after fast typing", page.settled_fragment(), "#" + "f" * 10 + "0040")
+
+            # Text as long as an argument can be has its report; one byte more
+            # has a message instead.
+            for size, alert in ((ARGUMENT_LIMIT, False), (ARGUMENT_LIMIT + 1, True)):
+                argument = "0" * (size - 2) + "40"
+                page.open()
+                page.set_text("word", argument)
+                message = driver.find_element(By.ID, "too-long")
+                check(f"{size} bytes: message shown", message.is_displayed(), alert)
+                check(f"{size} bytes: message role", message.get_attribute("role"), "alert")
+                check(f"{size} bytes: report shown", driver.find_element(By.ID, "report").is_displayed(),
+                      not alert)
+                if not alert:
+                    check(f"{size} bytes: report", page.report(), run_tool(argument))
+
+            # The bit row fits on one line at 1024 px and wider.
+            for width in (1024, 1400):
+                driver.set_window_size(width, 900)
+                page.open("#c0170845")
+                tops = page.js("return [...document.querySelectorAll('#bits .field')]"
+                               ".map(e => e.getBoundingClientRect().top)")
+                check(f"bit row on one line at {width} px", len(set(tops)), 1)
+
+            # axe-core, at 1400 px and on a 375 px phone, on two words and a list.
+            states = ["#40", "#c0170845", "#40&words=40%0Ac0040%0Affffffff"]
+            for width in (1400, 375):
+                if width == 375:
+                    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                           {"width": 375, "height": 812, "deviceScaleFactor": 2, "mobile": True})
+                else:
+                    driver.set_window_size(1400, 900)
+                for state in states:
+                    page.open(state)
+                    page.js(axe)
+                    result = driver.execute_async_script(
+                        "const done = arguments[arguments.length - 1];"
+                        "axe.run(document).then(r => done(r.violations.map("
+                        "v => v.id + ': ' + v.nodes.map(n => n.target.join(' ')).join(', '))))"
+                        ".catch(e => done(['axe failed: ' + e]));")
+                    check(f"axe-core at {width} px on {state}", result, [])
+                    clipped = page.js("const r = document.getElementById('report');"
+                                      "return document.documentElement.scrollWidth > innerWidth ||"
+                                      " r.scrollWidth > r.clientWidth;")
+                    check(f"something clipped at {width} px on {state}", clipped, False)
+                if screenshots:
+                    page.open("#40&words=40%0Ac0040" if width == 375 else "#40&words=40%0Ac0040%0Ac0170845")
+                    if width == 375:
+                        height = page.js("return document.documentElement.scrollHeight")
+                        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                               {"width": 375, "height": min(height, 2400),
+                                                "deviceScaleFactor": 1, "mobile": True})
+                    else:
+                        driver.set_window_size(1400, page.js("return document.documentElement.scrollHeight") + 40)
+                    driver.save_screenshot(os.path.join(screenshots, f"ctlword-page-{width}.png"))
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
             # A module that cannot be started: the page says so.
-            with open(page, encoding="ascii") as f:
+            with open(page_path, encoding="ascii") as f:
                 html = f.read()
             start = html.index('const moduleBase64 = "') + len('const moduleBase64 = "')
             end = html.index('"', start)
@@ -147,9 +379,9 @@ def main():
     if failures:
         print("\n".join(failures))
         return 1
-    print(f"the page matched the tool on {len(words)} words, typed and in the fragment, "
-          "and on clicked bits; it said when its module could not start; "
-          "it asked the network for nothing")
+    print(f"the page matched the tool on {len(words)} golden words, {len(field_cases)} fields set, "
+          f"{len(radix_cases)} readings, a list of {len(lines)} words and {len(fragment_cases)} "
+          "fragments; axe-core found nothing at 1400 and 375 px; it asked the network for nothing")
     return 0
 
 

@@ -18,6 +18,7 @@ namespace {
 // pages with the terminating NUL, so 131,071 bytes of text on 4 KiB pages.
 // Every argument the tool can be given fits.
 std::array<char, 32 * 4096> argument{};
+std::size_t argument_used = 0;
 report_text report{};
 
 }  // namespace
@@ -39,7 +40,14 @@ __attribute__((export_name("argument_capacity"))) std::size_t argument_capacity(
 __attribute__((export_name("read_argument"))) std::uint32_t read_argument(std::size_t length)
 {
     argument[length < argument.size() ? length : argument.size() - 1] = '\0';
-    return read_hexval(argument.data());
+    return read_hexval(argument.data(), argument_used);
+}
+
+// How many bytes of the last argument the reading used: 0 where it read no
+// digit, and less than its length where it ignored the rest.
+__attribute__((export_name("read_used"))) std::size_t read_used()
+{
+    return argument_used;
 }
 
 // Makes the report of a word; its bytes stay at report_bytes until the next.
@@ -87,6 +95,27 @@ __attribute__((export_name("field_name_bytes"))) const char* field_name_bytes(st
 __attribute__((export_name("field_name_size"))) std::size_t field_name_size(std::size_t i)
 {
     return ctlword::layout::all.at(i).name.size();
+}
+
+// Whether field i is named by a table (one text a value) or by a two-way
+// pair of texts (set and clear).
+__attribute__((export_name("field_is_table"))) bool field_is_table(std::size_t i)
+{
+    return ctlword::all_texts.at(i).is_table();
+}
+
+// The text that names value v of field i, as the report prints it; v is held
+// to the field's width.
+__attribute__((export_name("field_text_bytes"))) const char* field_text_bytes(std::size_t i,
+                                                                              std::uint32_t v)
+{
+    return ctlword::all_texts.at(i).of(v & ctlword::layout::all.at(i).max()).data();
+}
+
+__attribute__((export_name("field_text_size"))) std::size_t field_text_size(std::size_t i,
+                                                                            std::uint32_t v)
+{
+    return ctlword::all_texts.at(i).of(v & ctlword::layout::all.at(i).max()).size();
 }
 
 }  // extern "C"
