@@ -290,6 +290,26 @@ std::string c_table(const std::string& name, const std::vector<std::string_view>
     return out + "};\n";
 }
 
+// A field's constants and its GET and PUT.
+std::string c_macros(const bit_field& f)
+{
+    const std::string F = "CTLWORD_" + upper(f.name);
+    const std::string max = hex(f.max());
+    return "/* " + std::string(f.name) + ": " + range(f) + " */\n" +  //
+           "#define " + F + "_SHIFT " + number(f.low) + "u\n" +       //
+           "#define " + F + "_WIDTH " + number(f.width) + "u\n" +     //
+           "#define " + F + "_MASK " + hex(f.mask()) + "\n" +         //
+           "#define " + F + "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " +
+           max + "))\n" + "#define " + F + "_PUT(value) \\\n    ctlword_put_((uint32_t)(value), " +
+           F + "_SHIFT, " + max + " + (uint32_t)CTLWORD_FITS_(value, " + max + "))\n";
+}
+
+// The field's entry in CTLWORD_FIELDS.
+std::string c_fields_entry(const bit_field& f, const std::string& kind)
+{
+    return " \\\n    X(" + upper(f.name) + ", " + std::string(f.name) + ", " + kind + ")";
+}
+
 std::string c_header()
 {
     std::string out = R"(/* SPDX-License-Identifier: MIT */
@@ -357,18 +377,9 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
     std::string fields = "#define CTLWORD_FIELDS(X)";
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
         const bit_field& f = layout::all[i];
-        const std::string F = "CTLWORD_" + upper(f.name);
-        const std::string max = hex(f.max());
-        out += "/* " + std::string(f.name) + ": " + range(f) + " */\n";
-        out += "#define " + F + "_SHIFT " + number(f.low) + "u\n";
-        out += "#define " + F + "_WIDTH " + number(f.width) + "u\n";
-        out += "#define " + F + "_MASK " + hex(f.mask()) + "\n";
-        out += "#define " + F + "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " +
-               max + "))\n";
-        out += "#define " + F + "_PUT(value) \\\n    ctlword_put_((uint32_t)(value), " + F +
-               "_SHIFT, " + max + " + (uint32_t)CTLWORD_FITS_(value, " + max + "))\n";
         const std::string kind = ctlword::all_texts[i].is_table() ? "names" : "texts";
-        fields += " \\\n    X(" + upper(f.name) + ", " + std::string(f.name) + ", " + kind + ")";
+        out += c_macros(f);
+        fields += c_fields_entry(f, kind);
         std::vector<std::string_view> texts;
         if (ctlword::all_texts[i].is_table()) {
             for (std::uint32_t v = 0; v <= f.max(); ++v) {
@@ -412,7 +423,7 @@ int main(int argc, char* argv[])
                        : 1;
         }
     }
-    static_cast<void>(
-        std::fputs("usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges|c-header\n", stderr));
+    static_cast<void>(std::fputs(
+        "usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges|c-header\n", stderr));
     return 2;
 }

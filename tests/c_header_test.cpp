@@ -17,34 +17,43 @@ namespace {
 
 namespace layout = ctlword::layout;
 
+void expect_constants(std::size_t i)
+{
+    const ctlword::bit_field& f = layout::all[i];
+    EXPECT_EQ(c_fields[i].name, f.name);
+    EXPECT_EQ(c_fields[i].shift, f.low) << f.name;
+    EXPECT_EQ(c_fields[i].width, f.width) << f.name;
+    EXPECT_EQ(c_fields[i].mask, f.mask()) << f.name;
+}
+
 TEST(CHeader, ConstantsAreTheLayouts)
 {
     ASSERT_EQ(c_field_count, layout::all.size());
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
-        const ctlword::bit_field& f = layout::all[i];
-        SCOPED_TRACE(std::string(f.name));
-        EXPECT_EQ(c_fields[i].name, f.name);
-        EXPECT_EQ(c_fields[i].shift, f.low);
-        EXPECT_EQ(c_fields[i].width, f.width);
-        EXPECT_EQ(c_fields[i].mask, f.mask());
+        expect_constants(i);
     }
     EXPECT_EQ(c_reserved_mask, layout::reserved);
     EXPECT_EQ(c_atype_blk, ctlword::atype_blk);
     EXPECT_EQ(c_bop_source, ctlword::bop_source);
 }
 
-// For every field and every value: GET of PUT gives the value back, PUT sets
-// no bit outside the mask, and it is the C++ put's word.
+// GET of PUT gives the value back, PUT sets no bit outside the mask, and it
+// is the C++ put's word.
+void expect_round_trip(std::size_t i, std::uint32_t v)
+{
+    const c_field& c = c_fields[i];
+    const std::uint32_t word = c.put(v);
+    EXPECT_EQ(c.get(word), v) << c.name << " " << v;
+    EXPECT_EQ(word & ~c.mask, 0U) << c.name << " " << v;
+    EXPECT_EQ(word, layout::all[i].put(v)) << c.name << " " << v;
+}
+
 TEST(CHeader, PutThenGetEveryValue)
 {
+    ASSERT_EQ(c_field_count, layout::all.size());
     for (std::size_t i = 0; i < c_field_count; ++i) {
-        const c_field& c = c_fields[i];
-        SCOPED_TRACE(c.name);
         for (std::uint32_t v = 0; v <= layout::all[i].max(); ++v) {
-            const std::uint32_t word = c.put(v);
-            EXPECT_EQ(c.get(word), v);
-            EXPECT_EQ(word & ~c.mask, 0U);
-            EXPECT_EQ(word, layout::all[i].put(v));
+            expect_round_trip(i, v);
         }
     }
 }
@@ -86,23 +95,24 @@ TEST(CHeader, GetAgreesWithTheSplit)
 }
 
 // Every text is the C++ table's text, byte for byte.
+void expect_texts(std::size_t i)
+{
+    const c_field& c = c_fields[i];
+    const ctlword::field_texts& texts = ctlword::all_texts[i];
+    ASSERT_EQ(c.named != 0, texts.is_table()) << c.name;
+    std::vector<std::string_view> want{texts.yes_no.clear, texts.yes_no.set};
+    if (texts.is_table()) {
+        want.assign(texts.names, texts.names + texts.count);
+    }
+    const std::vector<std::string_view> got(c.texts, c.texts + c.text_count);
+    EXPECT_EQ(got, want) << c.name;
+}
+
 TEST(CHeader, TextsAreTheTables)
 {
+    ASSERT_EQ(c_field_count, layout::all.size());
     for (std::size_t i = 0; i < c_field_count; ++i) {
-        const c_field& c = c_fields[i];
-        const ctlword::field_texts& texts = ctlword::all_texts[i];
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.named != 0, texts.is_table());
-        if (texts.is_table()) {
-            ASSERT_EQ(c.text_count, texts.count);
-            for (std::uint32_t v = 0; v < texts.count; ++v) {
-                EXPECT_EQ(std::string_view(c.texts[v]), texts.of(v)) << "value " << v;
-            }
-        } else {
-            ASSERT_EQ(c.text_count, 2U);
-            EXPECT_EQ(std::string_view(c.texts[0]), texts.yes_no.clear);
-            EXPECT_EQ(std::string_view(c.texts[1]), texts.yes_no.set);
-        }
+        expect_texts(i);
     }
 }
 

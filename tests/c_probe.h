@@ -5,8 +5,8 @@
 #ifndef CTLWORD_C_PROBE_H
 #define CTLWORD_C_PROBE_H
 
-#include <stddef.h>
-#include <stdint.h>
+#include <stddef.h> /* NOLINT(modernize-deprecated-headers): a C header */
+#include <stdint.h> /* NOLINT(modernize-deprecated-headers) */
 
 #ifdef __cplusplus
 extern "C" {
