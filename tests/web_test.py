@@ -172,6 +172,19 @@ def main():
             driver.find_element(By.CSS_SELECTOR, 'button[data-bit="31"]').click()
             check("value line after bit 31", page.report(), run_tool("80000070"))
 
+            # From the keyboard alone: Tab to a bit and press Space, a list of
+            # values moved with the arrow keys.
+            page.open("#0")
+            page.js("document.querySelector('button[data-bit=\"5\"]').focus()")
+            driver.switch_to.active_element.send_keys(Keys.SPACE)
+            check("bit 5 by keyboard", page.report(), run_tool("20"))
+            driver.switch_to.active_element.send_keys(Keys.TAB)
+            check("Tab moves to bit 4", driver.switch_to.active_element.get_attribute("data-bit"), "4")
+            driver.switch_to.active_element.send_keys(Keys.ENTER)
+            check("bit 4 by keyboard", page.report(), run_tool("30"))
+            driver.find_element(By.CSS_SELECTOR, '[data-field="opcode"]').send_keys(Keys.ARROW_DOWN)
+            check("opcode by keyboard", page.report(), run_tool("31"))
+
             # Each field set through its control: the box shows the new word in
             # 8 digits, the report is the tool's for it and names the value
             # chosen, no other field's line changes, and every other control
