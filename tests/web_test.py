@@ -82,9 +82,12 @@ class Page:
     def fragment(self):
         return self.js("return location.hash")
 
-    def settled_fragment(self):
-        """The fragment once the page has had its pause after the last change."""
-        time.sleep(0.6)
+    def settled_fragment(self, want):
+        """The fragment once it is want, or as it stands after 5 s: the page
+        writes it after a short pause, which a busy machine may stretch."""
+        deadline = time.monotonic() + 5
+        while self.fragment() != want and time.monotonic() < deadline:
+            time.sleep(0.05)
         return self.fragment()
 
     def set_text(self, element_id, value):
@@ -152,7 +155,7 @@ def main():
                 page.open()
                 page.type_word(word)
                 check(f"typed {word}", page.report(), want)
-                check(f"fragment after typing {word}", page.settled_fragment(), "#" + word)
+                check(f"fragment after typing {word}", page.settled_fragment("#" + word), "#" + word)
                 page.open("#" + word)
                 check(f"opened at #{word}", page.report(), want)
                 check(f"box opened at #{word}", page.box(), word)
@@ -163,7 +166,7 @@ def main():
                 driver.find_element(By.CSS_SELECTOR, f'button[data-bit="{bit}"]').click()
             check("bits 4, 5 and 6 of 0", page.report(), run_tool("70"))
             check("box after clicking", page.box(), "00000070")
-            check("fragment after clicking", page.settled_fragment(), "#00000070")
+            check("fragment after clicking", page.settled_fragment("#00000070"), "#00000070")
             pressed = [driver.find_element(By.CSS_SELECTOR, f'button[data-bit="{b}"]').get_attribute("aria-pressed")
                        for b in range(8)]
             check("bits pressed for 70", pressed, ["false"] * 4 + ["true"] * 3 + ["false"])
@@ -224,7 +227,7 @@ def main():
                 for other in bits:
                     if other != "reserved":
                         check(f"{case}: control of {other}", page.control_value(other), bits[other])
-                check(f"{case}: fragment", page.settled_fragment(), "#" + box)
+                check(f"{case}: fragment", page.settled_fragment("#" + box), "#" + box)
 
             # The word in every radix, and which part of the text was read.
             radix_cases = [("40", "40", ""), ("ffffffff", "ffffffff", ""), ("40zz", "40", "zz"),
@@ -275,9 +278,9 @@ def main():
             rows[3].find_element(By.TAG_NAME, "button").click()
             check("row chosen: box", page.box(), "ffffffff")
             check("row chosen: report", page.report(), run_tool("ffffffff"))
-            shared = page.settled_fragment()
-            check("list in the address", shared,
-                  "#ffffffff&words=" + urllib.parse.quote("\n".join(lines), safe="~()*!.'"))
+            want = "#ffffffff&words=" + urllib.parse.quote("\n".join(lines), safe="~()*!.'")
+            shared = page.settled_fragment(want)
+            check("list in the address", shared, want)
             page.open(shared)
             check("list from the address", page.js("return document.getElementById('words').value"),
                   "\n".join(lines))
@@ -299,7 +302,8 @@ def main():
             box.send_keys(Keys.BACKSPACE * 250)
             box.send_keys("0040")
             check("box after fast typing", page.box(), "f" * 10 + "0040")
-            check("fragment after fast typing", page.settled_fragment(), "#" + "f" * 10 + "0040")
+            check("fragment after fast typing", page.settled_fragment("#" + "f" * 10 + "0040"),
+                  "#" + "f" * 10 + "0040")
 
             # Text as long as an argument can be has its report; one byte more
             # has a message instead.
