@@ -6,15 +6,13 @@
 
 namespace {
 
-// Appends to a report; the capacity is the longest report, so nothing is
-// ever cut, and the bound only guards against a line added without it.
+// Appends to a report, whose capacity is no less than the longest report.
 class report_builder {
 public:
     void add(std::string_view s) noexcept
     {
-        const std::size_t n = std::min(s.size(), out_.bytes.size() - out_.size);
-        s.copy(out_.bytes.data() + out_.size, n);
-        out_.size += n;
+        s.copy(out_.bytes.data() + out_.size, s.size());
+        out_.size += s.size();
     }
     void line(std::string_view s) noexcept
     {
@@ -67,7 +65,7 @@ void add_field_line(report_builder& r, const ctlword::control_word& w) noexcept
     } else {
         r.add(texts.yes_no.of(field.of(w) != 0));
     }
-    r.line(line.legend);
+    r.line(line.suffix);
 }
 
 template <std::size_t... I>

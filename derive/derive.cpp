@@ -300,8 +300,8 @@ std::string c_macros(const bit_field& f)
            "#define " + F + "_WIDTH " + number(f.width) + "u\n" +     //
            "#define " + F + "_MASK " + hex(f.mask()) + "\n" +         //
            "#define " + F + "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " +
-           max + "))\n" + "#define " + F + "_PUT(value) \\\n    ctlword_put_((uint32_t)(value), " +
-           F + "_SHIFT, " + max + " + (uint32_t)CTLWORD_FITS_(value, " + max + "))\n";
+           max + "))\n" + "#define " + F + "_PUT(value) CTLWORD_PUT_(value, " + F + "_SHIFT, " + max +
+           ")\n";
 }
 
 // The field's entry in CTLWORD_FIELDS.
@@ -322,10 +322,11 @@ std::string c_header()
  * For each field F: CTLWORD_F_SHIFT (its lowest bit), CTLWORD_F_WIDTH,
  * CTLWORD_F_MASK (in place), CTLWORD_F_GET(word) and CTLWORD_F_PUT(value).
  * PUT refuses a value too wide for its field, never cuts it: with gcc and
- * clang a constant one does not compile (C only; C++ has put<field,
- * value>() in the C++ header), and at run time the program aborts, as the
- * C++ decoder's put does. Check a value from outside first against
- * CTLWORD_F_MASK >> CTLWORD_F_SHIFT.
+ * clang, in C, PUT of a constant is a constant expression and a constant
+ * too wide does not compile (C++ has put<field, value>() in the C++
+ * header); at run time the program aborts, as the C++ decoder's put does.
+ * Check a value from outside first against CTLWORD_F_MASK >>
+ * CTLWORD_F_SHIFT.
  *
  * The tables of texts: ctlword_F_names[value] for the five named fields,
  * ctlword_F_texts[set] for the eight two-way ones, where set is 0 or 1 (for
@@ -347,17 +348,6 @@ extern "C" {
 #define CTLWORD_UNUSED_
 #endif
 
-/* 0 for a value that fits in max, and for any value not known to the
- * compiler; a constant too wide is an array of negative size. */
-#if (defined(__GNUC__) || defined(__clang__)) && !defined(__cplusplus)
-#define CTLWORD_FITS_(value, max)                                      \
-    __builtin_choose_expr(__builtin_constant_p(value),                 \
-                          sizeof(char[(uint32_t)(value) <= (max) ? 1 : -1]) - 1, \
-                          (size_t)0)
-#else
-#define CTLWORD_FITS_(value, max) ((size_t)0)
-#endif
-
 /* A value put into its field; one wider than the field stops the program. */
 static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max)
 {
@@ -366,6 +356,27 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
     }
     return value << shift;
 }
+
+/* With gcc and clang, in C, PUT of an integer constant expression is one
+ * itself, so drivers can fill static tables, enum constants and case
+ * labels with it; one too wide for the field (-1 included) is an array of
+ * negative size, whatever the optimisation level. Any other value takes
+ * the checked function above. Whether an expression is an integer constant
+ * expression is told by the type of a conditional: (void *)0 from one is a
+ * null pointer constant, which leaves the other arm's int *. */
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(__cplusplus)
+#define CTLWORD_IS_ICE_(x) \
+    __builtin_types_compatible_p(__typeof__(1 ? (void *)((long)(x) * 0l) : (int *)1), int *)
+#define CTLWORD_ICE_OR_0_(x) __builtin_choose_expr(CTLWORD_IS_ICE_(x), (uintmax_t)(x), (uintmax_t)0)
+#define CTLWORD_PUT_(value, shift, max)                                                     \
+    __builtin_choose_expr(                                                                  \
+        CTLWORD_IS_ICE_(value),                                                             \
+        (((uint32_t)(value) << (shift)) |                                                   \
+         0u * (uint32_t)sizeof(char[CTLWORD_ICE_OR_0_(value) <= (max) ? 1 : -1])),          \
+        ctlword_put_((uint32_t)(value), (shift), (max)))
+#else
+#define CTLWORD_PUT_(value, shift, max) ctlword_put_((uint32_t)(value), (shift), (max))
+#endif
 
 )";
     out += "/* Bits " + reserved_list() + " are reserved: no field covers them. */\n";

@@ -62,7 +62,7 @@ TEST(CHeader, PutThenGetEveryValue)
 TEST(CHeader, PutOfAWiderValueAborts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    volatile std::uint32_t wide = c_fields[0].mask + 1;
+    volatile std::uint32_t wide = (c_fields[0].mask >> c_fields[0].shift) + 1;
     EXPECT_DEATH(static_cast<void>(c_fields[0].put(wide)), "");
 }
 

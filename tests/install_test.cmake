@@ -16,6 +16,7 @@ file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
 set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1.gz"
              "${INCLUDEDIR}/ctlword/control_word.hpp" "${INCLUDEDIR}/ctlword/ctlword.h"
+             "${INCLUDEDIR}/ctlword/fields.def"
              "${DATADIR}/cmake/ctlword/ctlwordConfig.cmake"
              "${DATADIR}/cmake/ctlword/ctlwordConfigVersion.cmake"
              "${DATADIR}/cmake/ctlword/ctlwordTargets.cmake"

@@ -2,11 +2,10 @@
 // How a word splits into its fields.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include <ctlword/control_word.hpp>
 
@@ -23,14 +22,6 @@ std::array<std::uint32_t, ctlword::layout::all.size()> fields(const ctlword::con
         held[i] = w.*ctlword::layout::all[i].value;
     }
     return held;
-}
-
-std::array<std::uint32_t, ctlword::layout::all.size()>
-values(std::initializer_list<std::uint32_t> v)
-{
-    std::array<std::uint32_t, ctlword::layout::all.size()> out{};
-    std::copy(v.begin(), v.end(), out.begin());
-    return out;
 }
 
 // The layout check itself, on layouts that must pass and layouts that must
@@ -50,9 +41,23 @@ static_assert(
     !fields_fit(std::array<bit_field, 3>{{{0, 16, "low"}, {16, 0, "none"}, {16, 16, "high"}}}, 0));
 static_assert(!fields_fit(std::array<bit_field, 2>{{{16, 16, "high"}, {0, 16, "low"}}}, 0));
 
+// The record check and the table check, tried on lists that break them: two
+// fields swapped, a field without its member, and a table one text short.
+constexpr std::array<bit_field, 2> swapped{ctlword::layout::all[1], ctlword::layout::all[0]};
+static_assert(ctlword::layout::record_follows_layout(
+    std::array<bit_field, 2>{ctlword::layout::all[0], ctlword::layout::all[1]}));
+static_assert(!ctlword::layout::record_follows_layout(swapped));
+static_assert(!ctlword::layout::record_follows_layout(std::array<bit_field, 1>{{{0, 4, "none"}}}));
+constexpr std::array<std::string_view, 15> one_short{};
+static_assert(ctlword::tables_fit_fields(std::array<bit_field, 1>{{{0, 4, "f"}}},
+                                         std::array<ctlword::field_texts, 1>{
+                                             std::array<std::string_view, 16>{}}));
+static_assert(!ctlword::tables_fit_fields(std::array<bit_field, 1>{{{0, 4, "f"}}},
+                                          std::array<ctlword::field_texts, 1>{one_short}));
+
 // The split is usable at compile time.
-static_assert(ctlword::split_control_word(0xF0).atype == 7);
-static_assert(ctlword::split_control_word(0xF0).xyblit == 1);
+static_assert(ctlword::split_control_word(ctlword::layout::atype.mask()).atype ==
+              ctlword::layout::atype.max());
 
 // The word 0 selects value 0 of every field; the word with every bit set
 // selects the last value of every field.
@@ -60,18 +65,23 @@ TEST(Layout, CornerWords)
 {
     const ctlword::control_word zero = ctlword::split_control_word(0);
     EXPECT_EQ(zero.word, 0U);
-    EXPECT_EQ(fields(zero), values({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-
     const ctlword::control_word ones = ctlword::split_control_word(0xFFFFFFFF);
     EXPECT_EQ(ones.word, 0xFFFFFFFFU);
-    EXPECT_EQ(fields(ones), values({15, 7, 1, 7, 1, 1, 1, 1, 15, 15, 15, 1, 1}));
+    for (const bit_field& f : ctlword::layout::all) {
+        EXPECT_EQ(zero.*f.value, 0U) << f.name;
+        EXPECT_EQ(ones.*f.value, f.max()) << f.name;
+    }
 }
 
-// Bits 15, 24 and 31 belong to no field: alone they split like 0, and beside
-// other bits they change nothing.
+// The reserved bits belong to no field: alone they split like 0, and beside
+// other bits they change nothing. There are some to try.
 TEST(Layout, ReservedBitsChangeNoField)
 {
-    for (const std::uint32_t bit : {1U << 15, 1U << 24, 1U << 31}) {
+    ASSERT_NE(ctlword::layout::reserved, 0U);
+    for (std::uint32_t bit = 1; bit != 0; bit <<= 1) {
+        if ((ctlword::layout::reserved & bit) == 0) {
+            continue;
+        }
         SCOPED_TRACE(bit);
         const ctlword::control_word alone = ctlword::split_control_word(bit);
         EXPECT_EQ(alone.word, bit);
@@ -83,45 +93,42 @@ TEST(Layout, ReservedBitsChangeNoField)
     }
 }
 
-// Each field sits at its own bits: one field's bits set alone show in that
-// field only, and at its full value.
+// The record's values with field i at v and every other field 0.
+std::array<std::uint32_t, ctlword::layout::all.size()> only(std::size_t i, std::uint32_t v)
+{
+    std::array<std::uint32_t, ctlword::layout::all.size()> out{};
+    out[i] = v;
+    return out;
+}
+
+// Each field sits at its own bits, to the bit: its bits alone give it its
+// largest value and no other field a bit; its lowest bit alone gives it 1;
+// the bit just above it and the bit just below it leave it at 0 (atype
+// stops at bit 6: the word 0xF0 gives atype 7 and sets xyblit).
 TEST(Layout, EachFieldAtItsBits)
 {
-    struct single {
-        std::uint32_t word;
-        ctlword::control_word expect;
-    };
-    const single cases[] = {
-        {0x0000000F, {0x0000000F, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0x00000070, {0x00000070, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0x00000080, {0x00000080, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0x00000700, {0x00000700, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0x00000800, {0x00000800, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0x00001000, {0x00001000, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {0x00002000, {0x00002000, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
-        {0x00004000, {0x00004000, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
-        {0x000F0000, {0x000F0000, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0}},
-        {0x00F00000, {0x00F00000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0}},
-        {0x1E000000, {0x1E000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0}},
-        {0x20000000, {0x20000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {0x40000000, {0x40000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-        // atype stops at bit 6: bit 7 is xyblit.
-        {0x000000F0, {0x000000F0, 0, 7, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        // Low bit of each multi-bit field, to catch an off-by-one shift.
-        {0x02110111, {0x02110111, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0}},
-    };
-    for (const single& c : cases) {
-        SCOPED_TRACE(c.word);
-        const ctlword::control_word w = ctlword::split_control_word(c.word);
-        EXPECT_EQ(w.word, c.expect.word);
-        EXPECT_EQ(fields(w), fields(c.expect));
+    for (std::size_t i = 0; i < ctlword::layout::all.size(); ++i) {
+        const bit_field& f = ctlword::layout::all[i];
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(fields(ctlword::split_control_word(f.mask())), only(i, f.max()));
+        EXPECT_EQ(fields(ctlword::split_control_word(1U << f.low)), only(i, 1));
+        const std::uint32_t above = f.low + f.width < 32 ? 1U << (f.low + f.width) : 0;
+        const std::uint32_t below = f.low > 0 ? 1U << (f.low - 1) : 0;
+        EXPECT_EQ(f.of(f.mask() | above | below), f.max());
+        EXPECT_EQ(f.of(above | below), 0U);
     }
+    const ctlword::control_word w = ctlword::split_control_word(0xF0);
+    EXPECT_EQ(w.atype, 7U);
+    EXPECT_EQ(w.xyblit, 1U);
 }
 
 // Putting a field into a word mirrors taking it out, at compile time too.
-static_assert((ctlword::layout::atype.put(4) | ctlword::layout::bop.put(12)) == 0xC0040);
-static_assert(ctlword::split_control_word(ctlword::layout::opacity.put(15)).opacity == 15);
-static_assert(ctlword::layout::bitmod.try_put(16) == std::nullopt);
+static_assert(ctlword::split_control_word(ctlword::layout::atype.put(ctlword::atype_blk) |
+                                          ctlword::layout::bop.put(ctlword::bop_source))
+                  .bop == ctlword::bop_source);
+static_assert(ctlword::split_control_word(ctlword::layout::opacity.put(ctlword::layout::opacity.max()))
+                  .opacity == ctlword::layout::opacity.max());
+static_assert(ctlword::layout::bitmod.try_put(ctlword::layout::bitmod.max() + 1) == std::nullopt);
 
 void expect_round_trip(ctlword::bit_field f, std::uint32_t v)
 {
@@ -143,20 +150,24 @@ TEST(Put, EveryValueOfEveryFieldRoundTrips)
     }
 }
 
-// Every field at its largest value, joined, is every bit but 15, 24 and 31.
+// Every field at its largest value, joined, is every bit but the reserved
+// ones.
 TEST(Put, AllFieldsFullAreEveryBitButTheReservedOnes)
 {
     std::uint32_t word = 0;
     for (const ctlword::bit_field f : ctlword::layout::all) {
         word |= f.put(f.max());
     }
-    EXPECT_EQ(word, 0xFFFFFFFFU & ~((1U << 15) | (1U << 24) | (1U << 31)));
+    EXPECT_EQ(word, ~ctlword::layout::reserved);
 }
 
-// The compile-time form, with the field as its argument.
-static_assert((ctlword::put<ctlword::layout::atype, 4>() |
-               ctlword::put<ctlword::layout::bop, 12>()) == 0xC0040);
-static_assert(ctlword::put<ctlword::layout::bgtransparent, 1>() == 1U << 30);
+// The compile-time form, with the field as its argument, is the same put.
+static_assert((ctlword::put<ctlword::layout::atype, ctlword::atype_blk>() |
+               ctlword::put<ctlword::layout::bop, ctlword::bop_source>()) ==
+              (ctlword::layout::atype.put(ctlword::atype_blk) |
+               ctlword::layout::bop.put(ctlword::bop_source)));
+static_assert(ctlword::put<ctlword::layout::bgtransparent, 1>() ==
+              1U << ctlword::layout::bgtransparent.low);
 
 // At run time a value wider than its field is refused, never cut: try_put
 // says it does not fit...

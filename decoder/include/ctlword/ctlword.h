@@ -8,10 +8,11 @@
  * For each field F: CTLWORD_F_SHIFT (its lowest bit), CTLWORD_F_WIDTH,
  * CTLWORD_F_MASK (in place), CTLWORD_F_GET(word) and CTLWORD_F_PUT(value).
  * PUT refuses a value too wide for its field, never cuts it: with gcc and
- * clang a constant one does not compile (C only; C++ has put<field,
- * value>() in the C++ header), and at run time the program aborts, as the
- * C++ decoder's put does. Check a value from outside first against
- * CTLWORD_F_MASK >> CTLWORD_F_SHIFT.
+ * clang, in C, PUT of a constant is a constant expression and a constant
+ * too wide does not compile (C++ has put<field, value>() in the C++
+ * header); at run time the program aborts, as the C++ decoder's put does.
+ * Check a value from outside first against CTLWORD_F_MASK >>
+ * CTLWORD_F_SHIFT.
  *
  * The tables of texts: ctlword_F_names[value] for the five named fields,
  * ctlword_F_texts[set] for the eight two-way ones, where set is 0 or 1 (for
@@ -33,17 +34,6 @@ extern "C" {
 #define CTLWORD_UNUSED_
 #endif
 
-/* 0 for a value that fits in max, and for any value not known to the
- * compiler; a constant too wide is an array of negative size. */
-#if (defined(__GNUC__) || defined(__clang__)) && !defined(__cplusplus)
-#define CTLWORD_FITS_(value, max)                                      \
-    __builtin_choose_expr(__builtin_constant_p(value),                 \
-                          sizeof(char[(uint32_t)(value) <= (max) ? 1 : -1]) - 1, \
-                          (size_t)0)
-#else
-#define CTLWORD_FITS_(value, max) ((size_t)0)
-#endif
-
 /* A value put into its field; one wider than the field stops the program. */
 static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max)
 {
@@ -52,6 +42,27 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
     }
     return value << shift;
 }
+
+/* With gcc and clang, in C, PUT of an integer constant expression is one
+ * itself, so drivers can fill static tables, enum constants and case
+ * labels with it; one too wide for the field (-1 included) is an array of
+ * negative size, whatever the optimisation level. Any other value takes
+ * the checked function above. Whether an expression is an integer constant
+ * expression is told by the type of a conditional: (void *)0 from one is a
+ * null pointer constant, which leaves the other arm's int *. */
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(__cplusplus)
+#define CTLWORD_IS_ICE_(x) \
+    __builtin_types_compatible_p(__typeof__(1 ? (void *)((long)(x) * 0l) : (int *)1), int *)
+#define CTLWORD_ICE_OR_0_(x) __builtin_choose_expr(CTLWORD_IS_ICE_(x), (uintmax_t)(x), (uintmax_t)0)
+#define CTLWORD_PUT_(value, shift, max)                                                     \
+    __builtin_choose_expr(                                                                  \
+        CTLWORD_IS_ICE_(value),                                                             \
+        (((uint32_t)(value) << (shift)) |                                                   \
+         0u * (uint32_t)sizeof(char[CTLWORD_ICE_OR_0_(value) <= (max) ? 1 : -1])),          \
+        ctlword_put_((uint32_t)(value), (shift), (max)))
+#else
+#define CTLWORD_PUT_(value, shift, max) ctlword_put_((uint32_t)(value), (shift), (max))
+#endif
 
 /* Bits 31, 24 and 15 are reserved: no field covers them. */
 #define CTLWORD_RESERVED_MASK 0x81008000u
@@ -64,8 +75,7 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
 #define CTLWORD_OPCODE_WIDTH 4u
 #define CTLWORD_OPCODE_MASK 0x0000000fu
 #define CTLWORD_OPCODE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_OPCODE_SHIFT) & 0x0000000fu))
-#define CTLWORD_OPCODE_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_OPCODE_SHIFT, 0x0000000fu + (uint32_t)CTLWORD_FITS_(value, 0x0000000fu))
+#define CTLWORD_OPCODE_PUT(value) CTLWORD_PUT_(value, CTLWORD_OPCODE_SHIFT, 0x0000000fu)
 CTLWORD_UNUSED_ static const char *const ctlword_opcode_names[16] = {
     "line_open",
     "autoline_open",
@@ -90,8 +100,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_opcode_names[16] = {
 #define CTLWORD_ATYPE_WIDTH 3u
 #define CTLWORD_ATYPE_MASK 0x00000070u
 #define CTLWORD_ATYPE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ATYPE_SHIFT) & 0x00000007u))
-#define CTLWORD_ATYPE_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_ATYPE_SHIFT, 0x00000007u + (uint32_t)CTLWORD_FITS_(value, 0x00000007u))
+#define CTLWORD_ATYPE_PUT(value) CTLWORD_PUT_(value, CTLWORD_ATYPE_SHIFT, 0x00000007u)
 CTLWORD_UNUSED_ static const char *const ctlword_atype_names[8] = {
     "rpl - Write (Replace)",
     "rstr - read-modify-write (raster)",
@@ -108,8 +117,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_atype_names[8] = {
 #define CTLWORD_XYBLIT_WIDTH 1u
 #define CTLWORD_XYBLIT_MASK 0x00000080u
 #define CTLWORD_XYBLIT_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_XYBLIT_SHIFT) & 0x00000001u))
-#define CTLWORD_XYBLIT_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_XYBLIT_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+#define CTLWORD_XYBLIT_PUT(value) CTLWORD_PUT_(value, CTLWORD_XYBLIT_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_xyblit_texts[2] = {
     "linear bitblt",
     "xy bitblt"
@@ -120,8 +128,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_xyblit_texts[2] = {
 #define CTLWORD_ZMODE_WIDTH 3u
 #define CTLWORD_ZMODE_MASK 0x00000700u
 #define CTLWORD_ZMODE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ZMODE_SHIFT) & 0x00000007u))
-#define CTLWORD_ZMODE_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_ZMODE_SHIFT, 0x00000007u + (uint32_t)CTLWORD_FITS_(value, 0x00000007u))
+#define CTLWORD_ZMODE_PUT(value) CTLWORD_PUT_(value, CTLWORD_ZMODE_SHIFT, 0x00000007u)
 CTLWORD_UNUSED_ static const char *const ctlword_zmode_names[8] = {
     "NOZCMP - always",
     "reserved",
@@ -138,8 +145,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_zmode_names[8] = {
 #define CTLWORD_SOLID_WIDTH 1u
 #define CTLWORD_SOLID_MASK 0x00000800u
 #define CTLWORD_SOLID_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SOLID_SHIFT) & 0x00000001u))
-#define CTLWORD_SOLID_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_SOLID_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+#define CTLWORD_SOLID_PUT(value) CTLWORD_PUT_(value, CTLWORD_SOLID_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_solid_texts[2] = {
     "src0 - 3 may need to be loaded",
     "solid line or constant trapezoid"
@@ -150,8 +156,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_solid_texts[2] = {
 #define CTLWORD_ARCLEAR_WIDTH 1u
 #define CTLWORD_ARCLEAR_MASK 0x00001000u
 #define CTLWORD_ARCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ARCLEAR_SHIFT) & 0x00000001u))
-#define CTLWORD_ARCLEAR_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_ARCLEAR_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+#define CTLWORD_ARCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_ARCLEAR_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_arclear_texts[2] = {
     "you may need to set ar0-6.",
     "ar0-ar6 = 0"
@@ -162,8 +167,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_arclear_texts[2] = {
 #define CTLWORD_SGNCLEAR_WIDTH 1u
 #define CTLWORD_SGNCLEAR_MASK 0x00002000u
 #define CTLWORD_SGNCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SGNCLEAR_SHIFT) & 0x00000001u))
-#define CTLWORD_SGNCLEAR_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_SGNCLEAR_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+#define CTLWORD_SGNCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_SGNCLEAR_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_sgnclear_texts[2] = {
     "sgn is not affected",
     "sgn = 0"
@@ -174,8 +178,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_sgnclear_texts[2] = {
 #define CTLWORD_SHIFTCLEAR_WIDTH 1u
 #define CTLWORD_SHIFTCLEAR_MASK 0x00004000u
 #define CTLWORD_SHIFTCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SHIFTCLEAR_SHIFT) & 0x00000001u))
-#define CTLWORD_SHIFTCLEAR_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_SHIFTCLEAR_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+#define CTLWORD_SHIFTCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_SHIFTCLEAR_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_shiftclear_texts[2] = {
     "shift is not affected",
     "shift = 0"
@@ -186,8 +189,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_shiftclear_texts[2] = {
 #define CTLWORD_BOP_WIDTH 4u
 #define CTLWORD_BOP_MASK 0x000f0000u
 #define CTLWORD_BOP_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BOP_SHIFT) & 0x0000000fu))
-#define CTLWORD_BOP_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_BOP_SHIFT, 0x0000000fu + (uint32_t)CTLWORD_FITS_(value, 0x0000000fu))
+#define CTLWORD_BOP_PUT(value) CTLWORD_PUT_(value, CTLWORD_BOP_SHIFT, 0x0000000fu)
 CTLWORD_UNUSED_ static const char *const ctlword_bop_names[16] = {
     "0",
     "~(D|S)",
@@ -212,8 +214,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_bop_names[16] = {
 #define CTLWORD_OPACITY_WIDTH 4u
 #define CTLWORD_OPACITY_MASK 0x00f00000u
 #define CTLWORD_OPACITY_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_OPACITY_SHIFT) & 0x0000000fu))
-#define CTLWORD_OPACITY_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_OPACITY_SHIFT, 0x0000000fu + (uint32_t)CTLWORD_FITS_(value, 0x0000000fu))
+#define CTLWORD_OPACITY_PUT(value) CTLWORD_PUT_(value, CTLWORD_OPACITY_SHIFT, 0x0000000fu)
 CTLWORD_UNUSED_ static const char *const ctlword_opacity_texts[2] = {
     "opaque object",
     "partially opaque object"
@@ -224,8 +225,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_opacity_texts[2] = {
 #define CTLWORD_BITMOD_WIDTH 4u
 #define CTLWORD_BITMOD_MASK 0x1e000000u
 #define CTLWORD_BITMOD_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BITMOD_SHIFT) & 0x0000000fu))
-#define CTLWORD_BITMOD_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_BITMOD_SHIFT, 0x0000000fu + (uint32_t)CTLWORD_FITS_(value, 0x0000000fu))
+#define CTLWORD_BITMOD_PUT(value) CTLWORD_PUT_(value, CTLWORD_BITMOD_SHIFT, 0x0000000fu)
 CTLWORD_UNUSED_ static const char *const ctlword_bitmod_names[16] = {
     "BMONOLEF - Source is mono, or if iload, source is little endian",
     "BPLAN - source is mono from one plane",
@@ -250,8 +250,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_bitmod_names[16] = {
 #define CTLWORD_PATTERN_WIDTH 1u
 #define CTLWORD_PATTERN_MASK 0x20000000u
 #define CTLWORD_PATTERN_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_PATTERN_SHIFT) & 0x00000001u))
-#define CTLWORD_PATTERN_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_PATTERN_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+#define CTLWORD_PATTERN_PUT(value) CTLWORD_PUT_(value, CTLWORD_PATTERN_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_pattern_texts[2] = {
     "patterning disabled",
     "patterning enabled"
@@ -262,8 +261,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_pattern_texts[2] = {
 #define CTLWORD_BGTRANSPARENT_WIDTH 1u
 #define CTLWORD_BGTRANSPARENT_MASK 0x40000000u
 #define CTLWORD_BGTRANSPARENT_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BGTRANSPARENT_SHIFT) & 0x00000001u))
-#define CTLWORD_BGTRANSPARENT_PUT(value) \
-    ctlword_put_((uint32_t)(value), CTLWORD_BGTRANSPARENT_SHIFT, 0x00000001u + (uint32_t)CTLWORD_FITS_(value, 0x00000001u))
+#define CTLWORD_BGTRANSPARENT_PUT(value) CTLWORD_PUT_(value, CTLWORD_BGTRANSPARENT_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_bgtransparent_texts[2] = {
     "background colour is opaque",
     "background colour is transparent"
