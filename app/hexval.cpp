@@ -24,8 +24,8 @@ constexpr int hex_digit(char c) noexcept
     return -1;
 }
 
-// The reading itself; *end is set past the last digit read, or to text
-// where no digit was read.
+// The reading itself; *end is set where strtoul's end pointer would be:
+// past the last digit read, or to text where no digit was read.
 inline std::uint32_t read(const char* text, const char** end) noexcept
 {
     const char* p = text;
@@ -36,6 +36,9 @@ inline std::uint32_t read(const char* text, const char** end) noexcept
     if (*p == '-' || *p == '+') {
         ++p;
     }
+    // A 0x with no digit after it is the digit 0 and an x that ends the
+    // number, as strtoul has it: the 0 is used.
+    const char* const zero = p[0] == '0' ? p + 1 : nullptr;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         p += 2;
     }
@@ -48,7 +51,11 @@ inline std::uint32_t read(const char* text, const char** end) noexcept
             value = value * 16U + static_cast<unsigned>(hex_digit(*p));
         }
     }
-    *end = p == digits ? text : p;
+    if (p != digits) {
+        *end = p;
+    } else {
+        *end = zero != nullptr ? zero : text;
+    }
     if (value > UINT32_MAX) {
         return UINT32_MAX;
     }

@@ -12,7 +12,8 @@
 // otherwise negates modulo 2^32. Never fails.
 [[nodiscard]] std::uint32_t read_hexval(const char* text) noexcept;
 
-// The same reading, which also says how many bytes of text it used: the
-// white space, sign, prefix and digits, up to the last digit; 0 where no
-// digit was read.
+// The same reading, which also says how many bytes of text it used, as
+// strtoul's end pointer would: the white space, sign, prefix and digits, up
+// to the last digit; 0 where no digit was read. A 0x with no digit after it
+// uses its 0 ("0x" and "0xg" use 1 byte, "-0x" 2).
 [[nodiscard]] std::uint32_t read_hexval(const char* text, std::size_t& used) noexcept;

@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* bytes = reinterpret_cast<const char*>(data);
     const std::string text(bytes, strnlen(bytes, size));
 
-    const std::uint32_t word = read_hexval(text.c_str());
-    if (word != strtoul_model(text.c_str())) {
+    std::size_t used = 0;
+    std::size_t model_used = 0;
+    const std::uint32_t word = read_hexval(text.c_str(), used);
+    if (word != strtoul_model(text.c_str(), &model_used) || used != model_used) {
         std::abort();
     }
     if (!report_has_its_shape(word, format_report(ctlword::split_control_word(word)).view())) {

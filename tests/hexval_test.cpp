@@ -76,9 +76,10 @@ const reading readings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, ReadHexval, testing::ValuesIn(readings));
 
-// How much of the text the reading used, as the page shows it: up to the
-// last digit, white space, sign and prefix included; nothing where no digit
-// was read. The word is the same as without the count.
+// How much of the text the reading used, as the page shows it and as
+// strtoul's end pointer says: up to the last digit, white space, sign and
+// prefix included; nothing where no digit was read, but the 0 of a 0x with
+// no digit after it. The word is the same as without the count.
 TEST(ReadHexval, SaysHowMuchItRead)
 {
     const std::pair<const char*, std::size_t> cases[] = {{"40", 2},
@@ -88,8 +89,11 @@ TEST(ReadHexval, SaysHowMuchItRead)
                                                          {"+1", 2},
                                                          {"zz", 0},
                                                          {"", 0},
-                                                         {"0x", 0},
-                                                         {"0xzz", 0},
+                                                         {"0x", 1},
+                                                         {"0xzz", 1},
+                                                         {"0xg", 1},
+                                                         {"-0x", 2},
+                                                         {" +0X", 3},
                                                          {"- 1", 0},
                                                          {"00x12", 2},
                                                          {"0x40x1", 4},
@@ -125,17 +129,22 @@ std::string shown(const std::string& text)
 // exactly the rule.
 struct second_reading {
     const char* name;
-    std::uint32_t (*read)(const char*);
+    std::uint32_t (*read)(const char*, std::size_t*);
 };
 
-std::uint32_t c_library(const char* text)
+std::uint32_t c_library(const char* text, std::size_t* used)
 {
-    return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 16));
+    char* end = nullptr;
+    const auto word = static_cast<std::uint32_t>(std::strtoul(text, &end, 16));
+    *used = static_cast<std::size_t>(end - text);
+    return word;
 }
 
 std::vector<second_reading> second_readings()
 {
-    std::vector<second_reading> r{{"strtoull model", strtoul_model}};
+    std::vector<second_reading> r{{"strtoull model", [](const char* text, std::size_t* used) {
+                                        return strtoul_model(text, used);
+                                    }}};
     if (ULONG_MAX == 0xFFFFFFFFUL) {
         r.push_back({"strtoul", c_library});
     }
@@ -146,8 +155,11 @@ TEST(AgreesWithTheCLibrary, OnTheReadingTable)
 {
     for (const second_reading& second : second_readings()) {
         for (const reading& r : readings) {
-            EXPECT_EQ(read_hexval(r.text.c_str()), second.read(r.text.c_str()))
+            std::size_t ours = 0;
+            std::size_t theirs = 0;
+            EXPECT_EQ(read_hexval(r.text.c_str(), ours), second.read(r.text.c_str(), &theirs))
                 << second.name << " on " << shown(r.text);
+            EXPECT_EQ(ours, theirs) << second.name << " used on " << shown(r.text);
         }
     }
 }
@@ -199,11 +211,13 @@ TEST(AgreesWithTheCLibrary, OnGeneratedArguments)
     std::size_t differences = 0;
     for (const second_reading& second : second_readings()) {
         for (const std::string& text : texts) {
-            const std::uint32_t ours = read_hexval(text.c_str());
-            const std::uint32_t theirs = second.read(text.c_str());
-            if (ours != theirs) {
-                ADD_FAILURE() << shown(text) << ": read_hexval " << ours << ", " << second.name
-                              << " " << theirs;
+            std::size_t our_used = 0;
+            std::size_t their_used = 0;
+            const std::uint32_t ours = read_hexval(text.c_str(), our_used);
+            const std::uint32_t theirs = second.read(text.c_str(), &their_used);
+            if (ours != theirs || our_used != their_used) {
+                ADD_FAILURE() << shown(text) << ": read_hexval " << ours << " using " << our_used
+                              << ", " << second.name << " " << theirs << " using " << their_used;
                 ASSERT_LT(++differences, 20U) << "and more";
             }
         }

@@ -7,13 +7,18 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 // The sign is taken off here, and the magnitude is held against 32 bits
-// before the sign is applied.
-inline std::uint32_t strtoul_model(const char* text)
+// before the sign is applied. Where used is given, it is set to how many
+// bytes strtoul's end pointer would have passed: 0 where nothing was read.
+inline std::uint32_t strtoul_model(const char* text, std::size_t* used = nullptr)
 {
+    if (used != nullptr) {
+        *used = 0;
+    }
     const char* p = text;
     while (std::isspace(static_cast<unsigned char>(*p)) != 0) {
         ++p;
@@ -27,7 +32,11 @@ inline std::uint32_t strtoul_model(const char* text)
         return 0;
     }
     errno = 0;
-    const unsigned long long magnitude = std::strtoull(p, nullptr, 16);
+    char* end = nullptr;
+    const unsigned long long magnitude = std::strtoull(p, &end, 16);
+    if (used != nullptr && end != p) {
+        *used = static_cast<std::size_t>(end - text);
+    }
     if (errno == ERANGE || magnitude > 0xFFFFFFFFULL) {
         return 0xFFFFFFFF;
     }

@@ -29,8 +29,25 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-# The kernel's limit on one argument, less its terminating NUL (4 KiB pages).
-ARGUMENT_LIMIT = 32 * 4096 - 1
+
+
+def argument_limit(tool):
+    """The longest argument this kernel hands the tool, found by starting it."""
+
+    def starts(size):
+        try:
+            subprocess.run([tool, "0" * size], capture_output=True, check=True)
+            return True
+        except OSError:  # E2BIG: the argument is longer than the kernel takes
+            return False
+
+    low, high = 1, 1
+    while starts(high):
+        low, high = high, high * 2
+    while high - low > 1:
+        middle = (low + high) // 2
+        low, high = (middle, high) if starts(middle) else (low, middle)
+    return low
 
 
 def golden_words(golden_dir):
@@ -307,7 +324,8 @@ def main():
 
             # Text as long as an argument can be has its report; one byte more
             # has a message instead.
-            for size, alert in ((ARGUMENT_LIMIT, False), (ARGUMENT_LIMIT + 1, True)):
+            limit = argument_limit(tool)
+            for size, alert in ((limit, False), (limit + 1, True)):
                 argument = "0" * (size - 2) + "40"
                 page.open()
                 page.set_text("word", argument)
