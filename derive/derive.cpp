@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // ctlword-derive: prints what follows from the word's layout, for the docs
-// to hold and the tests to compare them with. Built for the host only.
+// to hold and the tests to compare them with; ctlword_regen writes its
+// output into the committed files. In a cross build it runs under the
+// emulator, like the tool.
 //
 //   ctlword-derive diagram           the word drawn field by field, bit 31 left
 //   ctlword-derive fields-markdown   the table of fields, for the README
 //   ctlword-derive fields-mdoc       the same table, for the manual page
 //   ctlword-derive ranges            each field's bits as the prose says them
+//   ctlword-derive facts             the counts and reserved bits, as sentences
+//   ctlword-derive alike-words       the words whose every field holds one value
 //   ctlword-derive c-header          <ctlword/ctlword.h>, the layout for C
 #include <algorithm>
 #include <cstdio>
@@ -229,7 +233,14 @@ std::string fields_markdown()
 
 std::string fields_mdoc()
 {
-    std::string out = ".Bl -column \"25-28\" \"bgtransparent\" \"Values\" -offset indent\n";
+    // Each column as wide as its widest entry.
+    std::string bits = "Bits";
+    std::string name = "Field";
+    for (const bit_field& f : layout::all) {
+        bits = std::max(bits, bits_of(f), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        name = std::max(name, std::string(f.name), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    }
+    std::string out = ".Bl -column \"" + bits + "\" \"" + name + "\" \"Values\" -offset indent\n";
     out += ".It Em Bits Ta Em Field Ta Em Values\n";
     for (const bit_field& f : layout::all) {
         out += ".It " + bits_of(f) + " Ta " + std::string(f.name) + " Ta " +
@@ -248,15 +259,6 @@ std::string ranges()
     return out;
 }
 
-std::string upper(std::string_view name)
-{
-    std::string out(name);
-    for (char& c : out) {
-        c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
 std::string hex(std::uint32_t v)
 {
     static const char digits[] = "0123456789abcdef";
@@ -265,6 +267,48 @@ std::string hex(std::uint32_t v)
         out += digits[(v >> static_cast<unsigned>(shift)) & 15U];
     }
     return out + "u";
+}
+
+// The facts of the layout that the prose of the docs states, a sentence to
+// a line, as markdown and mdoc both take them.
+std::string facts()
+{
+    const std::string fields = number(unsigned(layout::all.size()));
+    const std::string lines = number(unsigned(1 + layout::all.size()));
+    const std::string with_warning = number(unsigned(2 + layout::all.size()));
+    return "The word has " + fields + " fields.\n" +  //
+           "Bits " + reserved_list() + " are reserved: they belong to no field.\n" +
+           "They show only in the report's first line, which gives the whole word.\n" +
+           "The report has " + lines + " lines, or " + with_warning + " with the warning.\n";
+}
+
+// The words whose every field holds the same value v, held to the field's
+// width, for v from 0 to the largest value of the widest field: between
+// them their reports name every text of every field.
+std::string alike_words()
+{
+    std::uint32_t most = 0;
+    for (const bit_field& f : layout::all) {
+        most = std::max(most, f.max());
+    }
+    std::string out;
+    for (std::uint32_t v = 0; v <= most; ++v) {
+        std::uint32_t word = 0;
+        for (const bit_field& f : layout::all) {
+            word |= f.put(v & f.max());
+        }
+        out += hex(word).substr(2, 8) + "\n";
+    }
+    return out;
+}
+
+std::string upper(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out) {
+        c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
 }
 
 // A text as a C string literal.
@@ -424,6 +468,8 @@ int main(int argc, char* argv[])
                               {"fields-markdown", fields_markdown},
                               {"fields-mdoc", fields_mdoc},
                               {"ranges", ranges},
+                              {"facts", facts},
+                              {"alike-words", alike_words},
                               {"c-header", c_header}};
     for (const output& o : outputs) {
         if (argc == 2 && std::strcmp(argv[1], o.name) == 0) {
@@ -435,6 +481,6 @@ int main(int argc, char* argv[])
         }
     }
     static_cast<void>(std::fputs(
-        "usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges|c-header\n", stderr));
+        "usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges|facts|alike-words|c-header\n", stderr));
     return 2;
 }

@@ -1,17 +1,16 @@
 # SPDX-License-Identifier: MIT
-# The manual page and the README say what the tool prints and where each
-# field lies; this holds them to the tool and to the layout. The page is
-# rendered (mandoc, or man where that is what is installed), and then:
+# The manual page's own prose says what the tool prints and where each field
+# lies (its diagram, table of fields, facts and example are written by
+# ctlword_regen, and checked by the derived-files-current test); this holds
+# the prose to the tool and to the layout. The page is rendered (mandoc, or
+# man where that is what is installed), and then:
 # - every text it quotes, with each placeholder (an underlined argument name)
 #   standing for any text, appears in what the built tool writes;
-# - its EXAMPLES report and the README's worked report are exactly the tool's
-#   report of 40;
-# - the README and the page hold the diagram and the table of fields that
-#   ctlword-derive prints from the layout, and the page's prose gives each
-#   field the bits the layout gives it.
+# - the prose gives each field, in the report's order, the bits the layout
+#   gives it.
 # Without a renderer the test is skipped, never passed.
 #
-# cmake -DTOOL=... -DDERIVE=... -DMANPAGE=... -DREADME=... -DGOLDEN=... -DMANDOC=... -DMAN=...
+# cmake -DTOOL=... -DDERIVE=... -DMANPAGE=... -DGOLDEN=... -DMANDOC=... -DMAN=...
 #       [-DEMULATOR=...] -P docs_test.cmake
 
 cmake_policy(VERSION 3.21)
@@ -39,8 +38,6 @@ endif()
 string(REPLACE "_${backspace}" "${underlined}" page "${page}")
 string(REGEX REPLACE ".${backspace}" "" page "${page}")
 string(REGEX REPLACE "(${underlined}[^${underlined}])+" "${placeholder}" marked "${page}")
-string(REPLACE "${placeholder}" "" plain "${marked}")
-string(REPLACE "${underlined}" "" plain "${plain}")
 
 # What the tool writes: the reports of the golden words and of the sixteen
 # words that between them name every table entry and both texts of every
@@ -56,16 +53,13 @@ foreach(line IN LISTS words)
 endforeach()
 execute_process(COMMAND ${emulator} "${TOOL}" ERROR_VARIABLE usage)
 string(APPEND written "${usage}")
-execute_process(COMMAND ${emulator} "${TOOL}" 40 OUTPUT_VARIABLE report_40)
 
 # What the layout gives.
-foreach(what diagram fields-markdown fields-mdoc ranges)
-  execute_process(COMMAND ${emulator} "${DERIVE}" ${what} OUTPUT_VARIABLE derived_${what}
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR derived_${what} STREQUAL "")
-    message(FATAL_ERROR "ctlword-derive ${what} failed: ${status}")
-  endif()
-endforeach()
+execute_process(COMMAND ${emulator} "${DERIVE}" ranges OUTPUT_VARIABLE derived_ranges
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR derived_ranges STREQUAL "")
+  message(FATAL_ERROR "ctlword-derive ranges failed: ${status}")
+endif()
 
 set(failures "")
 
@@ -87,69 +81,6 @@ foreach(quote IN LISTS quotes)
   endif()
 endforeach()
 
-# The block of lines from the one holding the marker up to the next blank
-# line, without the indentation its lines share.
-function(block_at text marker out)
-  string(FIND "${text}" "${marker}" at)
-  if(at LESS 0)
-    set(${out} "(no \"${marker}\" found)" PARENT_SCOPE)
-    return()
-  endif()
-  string(SUBSTRING "${text}" 0 ${at} before)
-  string(FIND "${before}" "\n" line_start REVERSE)
-  math(EXPR line_start "${line_start} + 1")
-  string(SUBSTRING "${text}" ${line_start} -1 rest)
-  string(FIND "${rest}" "\n\n" end)
-  string(SUBSTRING "${rest}" 0 ${end} rest)
-  string(REPLACE "\n" ";" lines "${rest}")
-  set(indent 1000)
-  foreach(line IN LISTS lines)
-    string(REGEX MATCH "^ *" spaces "${line}")
-    string(LENGTH "${spaces}" n)
-    if(n LESS indent)
-      set(indent ${n})
-    endif()
-  endforeach()
-  set(block "")
-  foreach(line IN LISTS lines)
-    string(SUBSTRING "${line}" ${indent} -1 line)
-    string(REGEX REPLACE " +$" "" line "${line}")
-    string(APPEND block "${line}\n")
-  endforeach()
-  set(${out} "${block}" PARENT_SCOPE)
-endfunction()
-
-block_at("${plain}" "$ ctlword 40" example)
-string(FIND "${example}" "\n" first_end)  # the command line itself
-math(EXPR first_end "${first_end} + 1")
-string(SUBSTRING "${example}" ${first_end} -1 example)
-if(NOT example STREQUAL report_40)
-  string(APPEND failures "the page's EXAMPLES report:\n${example}is not the tool's:\n${report_40}")
-endif()
-
-file(READ "${README}" readme)
-block_at("${readme}" "the val is : 64" readme_report)
-if(NOT readme_report STREQUAL report_40)
-  string(APPEND failures "the README's report:\n${readme_report}is not the tool's:\n${report_40}")
-endif()
-
-# The diagram and the table of fields, as ctlword-derive prints them: in
-# the README's indented blocks, and in the page's source.
-file(READ "${MANPAGE}" page_source)
-string(REPLACE "\n" "\n    " indented_diagram "    ${derived_diagram}")
-string(REGEX REPLACE "    $" "" indented_diagram "${indented_diagram}")
-foreach(held "README:readme:indented_diagram" "README:readme:derived_fields-markdown"
-             "manual page:page_source:derived_diagram" "manual page:page_source:derived_fields-mdoc")
-  string(REPLACE ":" ";" held "${held}")
-  list(GET held 0 where)
-  list(GET held 1 text)
-  list(GET held 2 want)
-  string(FIND "${${text}}" "${${want}}" at)
-  if(at LESS 0)
-    string(APPEND failures "the ${where} does not hold what ctlword-derive prints:\n${${want}}")
-  endif()
-endforeach()
-
 # The bits the page's prose gives each field, in the report's order, which
 # is the layout's: "(bit 7" or "(bits 0 to 3".
 string(REGEX MATCHALL "\\(bits? [0-9]+( to [0-9]+)?" said "${flat}")
@@ -162,4 +93,4 @@ endif()
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}")
 endif()
-message("checked ${count} quoted texts, the EXAMPLES and README reports, the diagram, the table of fields and the bit ranges")
+message("checked ${count} quoted texts and the bit ranges of the prose")

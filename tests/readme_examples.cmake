@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: MIT
+# The README's code examples are programs: each ```cpp and ```c block is
+# compiled as it stands against the source tree's headers, with the
+# warnings as errors, and run; it must exit 0.
+#
+# cmake -DREADME=... -DINCLUDE=... -DWORK=... -DCXX=... -DCC=... -DWARNINGS=... -P readme_examples.cmake
+cmake_policy(VERSION 3.21)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(READ "${README}" text)
+separate_arguments(warnings UNIX_COMMAND "${WARNINGS}")
+
+set(count 0)
+while(TRUE)
+  string(REGEX MATCH "\n```(cpp|c)\n" fence "${text}")
+  if(fence STREQUAL "")
+    break()
+  endif()
+  set(language "${CMAKE_MATCH_1}")
+  string(FIND "${text}" "${fence}" at)
+  string(LENGTH "${fence}" fence_length)
+  math(EXPR body_at "${at} + ${fence_length}")
+  string(SUBSTRING "${text}" ${body_at} -1 text)
+  string(FIND "${text}" "```\n" end)
+  string(SUBSTRING "${text}" 0 ${end} program)
+  string(SUBSTRING "${text}" ${end} -1 text)
+  math(EXPR count "${count} + 1")
+  set(source "${WORK}/example-${count}.${language}")
+  file(WRITE "${source}" "${program}")
+  if(language STREQUAL "cpp")
+    set(compile "${CXX}" -std=c++17)
+  else()
+    set(compile "${CC}" -std=c99)
+  endif()
+  execute_process(COMMAND ${compile} ${warnings} "-I${INCLUDE}" "${source}" -o "${WORK}/example-${count}"
+                  RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the README's example ${count} (${language}) does not compile:\n${program}\n${err}")
+  endif()
+  execute_process(COMMAND "${WORK}/example-${count}" RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the README's example ${count} (${language}) exits with ${status}:\n${program}")
+  endif()
+endwhile()
+if(count LESS 2)
+  message(FATAL_ERROR "found ${count} code examples in ${README}, not the C++ and the C one")
+endif()
+message("compiled and ran ${count} examples")
