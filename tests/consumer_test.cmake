@@ -8,11 +8,21 @@
 # - MODE c-installed: examples/c-consumer, C alone, against this build
 #   installed, with the C compiler CC, through CMake and through pkg-config.
 #   It prints what the C++ example prints.
+# - MODE parent-export: tests/parent, a parent project that adds this tree
+#   from source and installs a library of its own that links
+#   ctlword::decoder, with its own exported package; then tests/parent/user,
+#   a third project, built on what the parent installed. It prints the bop
+#   text of a block write with the source-only operation.
+# Every build is of configuration CONFIG, whatever the generator.
 #
-# cmake -DMODE=... -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK=... -DGENERATOR=...
-#       -DCXX=... [-DCC=...] -DGOLDEN=... [-DPKG_CONFIG=...] -P consumer_test.cmake
-set(warnings "-Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror")
-file(READ "${GOLDEN}" expect)
+# cmake -DMODE=... -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK=... -DGENERATOR=... -DCONFIG=...
+#       -DCXX=... [-DCC=...] -DWARNINGS=... -DGOLDEN=... [-DPKG_CONFIG=...] -P consumer_test.cmake
+set(warnings "${WARNINGS} -Werror")
+if(MODE STREQUAL "parent-export")
+  set(expect "S\n")
+else()
+  file(READ "${GOLDEN}" expect)
+endif()
 file(REMOVE_RECURSE "${WORK}")
 
 function(run)
@@ -35,6 +45,16 @@ function(pkg_config_cflags out)
   set(${out} ${cflags} PARENT_SCOPE)
 endfunction()
 
+# A program built in WORK/build: at its top with a single-configuration
+# generator, in the folder of its configuration with a multi-configuration one.
+function(built out name)
+  if(EXISTS "${WORK}/build/${CONFIG}/${name}")
+    set(${out} "${WORK}/build/${CONFIG}/${name}" PARENT_SCOPE)
+  else()
+    set(${out} "${WORK}/build/${name}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(check_runs program)
   execute_process(COMMAND "${program}" c0040 OUTPUT_VARIABLE out RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT out STREQUAL expect)
@@ -42,14 +62,18 @@ function(check_runs program)
   endif()
 endfunction()
 
+set(generate -G "${GENERATOR}" "-DCMAKE_BUILD_TYPE=${CONFIG}" "-DCMAKE_CONFIGURATION_TYPES=${CONFIG}")
 set(configure "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/examples/consumer" -B "${WORK}/build"
-    -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_CXX_FLAGS=${warnings}")
+    ${generate} "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_CXX_FLAGS=${warnings}")
+set(build "${CMAKE_COMMAND}" --build "${WORK}/build" --config "${CONFIG}")
+set(install "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config "${CONFIG}" --prefix "${WORK}/prefix")
 
 if(MODE STREQUAL "installed")
-  run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK}/prefix")
+  run(${install})
   run(${configure} "-DCMAKE_PREFIX_PATH=${WORK}/prefix")
-  run("${CMAKE_COMMAND}" --build "${WORK}/build")
-  check_runs("${WORK}/build/consumer")
+  run(${build})
+  built(program consumer)
+  check_runs("${program}")
 
   if(PKG_CONFIG)
     pkg_config_cflags(cflags)
@@ -59,12 +83,13 @@ if(MODE STREQUAL "installed")
     check_runs("${WORK}/consumer-pkg-config")
   endif()
 elseif(MODE STREQUAL "c-installed")
-  set(c_warnings "-Wall -Wextra -Wpedantic -Wconversion -Werror")
-  run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK}/prefix")
-  run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/examples/c-consumer" -B "${WORK}/build" -G "${GENERATOR}"
+  set(c_warnings "${warnings}")
+  run(${install})
+  run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/examples/c-consumer" -B "${WORK}/build" ${generate}
       "-DCMAKE_C_COMPILER=${CC}" "-DCMAKE_C_FLAGS=${c_warnings}" "-DCMAKE_PREFIX_PATH=${WORK}/prefix")
-  run("${CMAKE_COMMAND}" --build "${WORK}/build")
-  check_runs("${WORK}/build/c-consumer")
+  run(${build})
+  built(program c-consumer)
+  check_runs("${program}")
   if(PKG_CONFIG)
     pkg_config_cflags(cflags)
     separate_arguments(warning_list UNIX_COMMAND "${c_warnings}")
@@ -74,13 +99,25 @@ elseif(MODE STREQUAL "c-installed")
   endif()
 elseif(MODE STREQUAL "subdirectory")
   run(${configure} "-DCTLWORD_SOURCE_DIR=${SOURCE_DIR}")
-  run("${CMAKE_COMMAND}" --build "${WORK}/build")
-  check_runs("${WORK}/build/consumer")
+  run(${build})
+  built(program consumer)
+  check_runs("${program}")
   file(GLOB_RECURSE extra "${WORK}/build/ctlword/*ctlword" "${WORK}/build/ctlword/*ctlword_tests"
        "${WORK}/build/ctlword/CTestTestfile.cmake")
   if(extra)
     message(FATAL_ERROR "adding the source tree built more than the decoder: ${extra}")
   endif()
+elseif(MODE STREQUAL "parent-export")
+  set(parent "${SOURCE_DIR}/tests/parent")
+  run("${CMAKE_COMMAND}" -S "${parent}" -B "${WORK}/parent" ${generate} "-DCMAKE_CXX_COMPILER=${CXX}"
+      "-DCMAKE_CXX_FLAGS=${warnings}" "-DCTLWORD_SOURCE_DIR=${SOURCE_DIR}")
+  run("${CMAKE_COMMAND}" --build "${WORK}/parent" --config "${CONFIG}")
+  run("${CMAKE_COMMAND}" --install "${WORK}/parent" --config "${CONFIG}" --prefix "${WORK}/prefix")
+  run("${CMAKE_COMMAND}" -S "${parent}/user" -B "${WORK}/build" ${generate} "-DCMAKE_CXX_COMPILER=${CXX}"
+      "-DCMAKE_CXX_FLAGS=${warnings}" "-DCMAKE_PREFIX_PATH=${WORK}/prefix")
+  run(${build})
+  built(program user)
+  check_runs("${program}")
 else()
-  message(FATAL_ERROR "MODE must be installed or subdirectory")
+  message(FATAL_ERROR "MODE must be installed, subdirectory, c-installed or parent-export")
 endif()
