@@ -17,14 +17,14 @@
 #   under half of the dynamic floor.
 # Wall time: the four programs run ROUNDS times (2,000) in alternation, and
 # each ratio is the median of the ratios of one round's runs, never one
-# absolute time:
-# - the static tool at most 1.15 times its floor ($CTLWORD_WALL_FLOOR_LIMIT);
-# - the static tool at most 0.25 times the dynamic tool
-#   ($CTLWORD_WALL_DYNAMIC_LIMIT). This one depends on the machine: the
-#   dynamic tool's start-up (loading, and glibc reading the processor's
-#   features with cpuid, which traps on a virtual machine) against the cost
-#   of starting any process at all.
-# CI gives wider limits, past the noise of a busy 2-core machine.
+# absolute time. The figures are printed; the limits are generous, so that
+# they hold on any quiet machine, virtual or bare metal:
+# - the static tool at most 1.5 times its floor ($CTLWORD_WALL_FLOOR_LIMIT);
+# - the static tool no slower than the dynamic tool
+#   ($CTLWORD_WALL_DYNAMIC_LIMIT, 1.0). How much faster depends on the
+#   machine: the dynamic tool's start-up (loading, and glibc reading the
+#   processor's features with cpuid, which traps on a virtual machine)
+#   against the cost of starting any process at all.
 #
 # Every program runs in the caller's environment, as a user runs the tool:
 # the C library reads the environment at start-up, so the counts, and the
@@ -40,8 +40,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 static_build=${2:-$here/build-static}
 rounds=${ROUNDS:-2000}
-floor_limit=${CTLWORD_WALL_FLOOR_LIMIT:-1.15}
-dynamic_limit=${CTLWORD_WALL_DYNAMIC_LIMIT:-0.25}
+floor_limit=${CTLWORD_WALL_FLOOR_LIMIT:-1.5}
+dynamic_limit=${CTLWORD_WALL_DYNAMIC_LIMIT:-1.0}
 arg=40
 
 command -v valgrind >/dev/null || { echo "startup.sh: valgrind is needed (apt-get install valgrind)" >&2; exit 2; }
