@@ -21,8 +21,8 @@ endforeach()
 # toolchains (Ubuntu's) define it already, at another level: it is undefined
 # first, so the two never clash. The sanitizers check the same calls better
 # and do not mix with it, so their builds turn it off.
-option(CTLWORD_FORTIFY "Fortify the C library calls (-D_FORTIFY_SOURCE=2)" ON)
 set(fortify -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+option(CTLWORD_FORTIFY "Fortify the C library calls (the flags are in cmake/hardening.cmake)" ON)
 if(CTLWORD_FORTIFY)
   target_compile_options(ctlword_hardening INTERFACE ${hardening_compile}
     "$<$<NOT:$<CONFIG:Debug>>:${fortify}>")
@@ -40,5 +40,6 @@ endif()
 # The flags as chosen, for bench/startup.sh to build its C floor alike; it
 # adds the position-independent link itself (-pie or -static-pie).
 list(JOIN hardening_compile " " hardening_compile_line)
+list(JOIN fortify " " fortify_line)
 file(WRITE ${PROJECT_BINARY_DIR}/hardening-flags
-     "${hardening_compile_line} -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 ${hardening_link}\n")
+     "${hardening_compile_line} ${fortify_line} ${hardening_link}\n")

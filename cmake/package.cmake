@@ -14,6 +14,15 @@ function(ctlword_gzip source name)
     DEPENDS ${source}
     VERBATIM)
 endfunction()
+# The changelog's newest entry is the release this tree builds: its version
+# is the project's, written in CMakeLists.txt, and the two must agree.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^ctlword \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins \"${newest}\", not an entry for ${PROJECT_VERSION}, "
+                      "the version in CMakeLists.txt: add an entry for it")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+
 ctlword_gzip(${PROJECT_SOURCE_DIR}/man/ctlword.1 ctlword.1)
 ctlword_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
 add_custom_target(ctlword_docs ALL
@@ -67,8 +76,8 @@ set(CPACK_DEBIAN_TOOL_PACKAGE_SHLIBDEPS ON)
 # The first line of each is the project's description.
 set(CPACK_DEBIAN_TOOL_DESCRIPTION
 "ctlword takes one 32-bit drawing-control word of a graphics accelerator's
-drawing engine, in hexadecimal, and prints what each of its thirteen bit
-fields selects: the drawing operation, access mode, depth compare, boolean
+drawing engine, in hexadecimal, and prints what each of its bit fields
+selects: the drawing operation, access mode, depth compare, boolean
 operation, source format, patterning and transparency, one line per item.
 It hints at further engine registers that may need loading and warns when
 a block write comes without the source-only boolean operation.")
@@ -79,7 +88,7 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION
 "The library behind ctlword, for those who build on it: the header
 <ctlword/control_word.hpp> holds the layout of a graphics accelerator's
 32-bit drawing-control word and the texts that name every value of its
-thirteen fields, as constant data and constexpr code. Drivers, emulators
+fields, as constant data and constexpr code. Drivers, emulators
 and test benches use it to split a word into its fields, to put a word
 together from them, and to have the compiler check both. For C programs,
 <ctlword/ctlword.h> gives the same layout and texts as C99 macros and

@@ -237,8 +237,10 @@ std::string fields_mdoc()
     std::string bits = "Bits";
     std::string name = "Field";
     for (const bit_field& f : layout::all) {
-        bits = std::max(bits, bits_of(f), [](const auto& a, const auto& b) { return a.size() < b.size(); });
-        name = std::max(name, std::string(f.name), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        bits = std::max(bits, bits_of(f),
+                        [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        name = std::max(name, std::string(f.name),
+                        [](const auto& a, const auto& b) { return a.size() < b.size(); });
     }
     std::string out = ".Bl -column \"" + bits + "\" \"" + name + "\" \"Values\" -offset indent\n";
     out += ".It Em Bits Ta Em Field Ta Em Values\n";
@@ -344,8 +346,8 @@ std::string c_macros(const bit_field& f)
            "#define " + F + "_WIDTH " + number(f.width) + "u\n" +     //
            "#define " + F + "_MASK " + hex(f.mask()) + "\n" +         //
            "#define " + F + "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " +
-           max + "))\n" + "#define " + F + "_PUT(value) CTLWORD_PUT_(value, " + F + "_SHIFT, " + max +
-           ")\n";
+           max + "))\n" + "#define " + F + "_PUT(value) CTLWORD_PUT_(value, " + F + "_SHIFT, " +
+           max + ")\n";
 }
 
 // The field's entry in CTLWORD_FIELDS.
@@ -480,7 +482,9 @@ int main(int argc, char* argv[])
                        : 1;
         }
     }
-    static_cast<void>(std::fputs(
-        "usage: ctlword-derive diagram|fields-markdown|fields-mdoc|ranges|facts|alike-words|c-header\n", stderr));
+    static_cast<void>(
+        std::fputs("usage: ctlword-derive "
+                   "diagram|fields-markdown|fields-mdoc|ranges|facts|alike-words|c-header\n",
+                   stderr));
     return 2;
 }

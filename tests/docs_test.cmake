@@ -39,10 +39,10 @@ string(REPLACE "_${backspace}" "${underlined}" page "${page}")
 string(REGEX REPLACE ".${backspace}" "" page "${page}")
 string(REGEX REPLACE "(${underlined}[^${underlined}])+" "${placeholder}" marked "${page}")
 
-# What the tool writes: the reports of the golden words and of the sixteen
-# words that between them name every table entry and both texts of every
-# two-way field (every_field_alike.txt, which the report tests hold to the
-# tool's report), and the usage line.
+# What the tool writes: the reports of the golden words and of the words
+# that between them name every table entry and both texts of every two-way
+# field (every_field_alike.txt, which the report tests hold to the tool's
+# report), and the usage line.
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 file(READ "${GOLDEN}/every_field_alike.txt" written)
 file(STRINGS "${GOLDEN}/words" words REGEX "^[0-9a-f]")

@@ -82,23 +82,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, ReadHexval, testing::ValuesIn(readings));
 // no digit after it. The word is the same as without the count.
 TEST(ReadHexval, SaysHowMuchItRead)
 {
-    const std::pair<const char*, std::size_t> cases[] = {{"40", 2},
-                                                         {"40zz", 2},
-                                                         {" \t40 41", 4},
-                                                         {"-0x12g", 5},
-                                                         {"+1", 2},
-                                                         {"zz", 0},
-                                                         {"", 0},
-                                                         {"0x", 1},
-                                                         {"0xzz", 1},
-                                                         {"0xg", 1},
-                                                         {"-0x", 2},
-                                                         {" +0X", 3},
-                                                         {"- 1", 0},
-                                                         {"00x12", 2},
-                                                         {"0x40x1", 4},
-                                                         {"123456789abz", 11},
-                                                         {"-100000000", 10}};
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"40", 2},         {"40zz", 2},  {" \t40 41", 4}, {"-0x12g", 5},
+        {"+1", 2},         {"zz", 0},    {"", 0},         {"0x", 1},
+        {"0xzz", 1},       {"0xg", 1},   {"-0x", 2},      {" +0X", 3},
+        {"- 1", 0},        {"00x12", 2}, {"0x40x1", 4},   {"123456789abz", 11},
+        {"-100000000", 10}};
     for (const auto& [text, want] : cases) {
         std::size_t used = 99;
         EXPECT_EQ(read_hexval(text, used), read_hexval(text)) << text;
@@ -143,8 +132,8 @@ std::uint32_t c_library(const char* text, std::size_t* used)
 std::vector<second_reading> second_readings()
 {
     std::vector<second_reading> r{{"strtoull model", [](const char* text, std::size_t* used) {
-                                        return strtoul_model(text, used);
-                                    }}};
+                                       return strtoul_model(text, used);
+                                   }}};
     if (ULONG_MAX == 0xFFFFFFFFUL) {
         r.push_back({"strtoul", c_library});
     }

@@ -44,8 +44,8 @@ static_assert(!fields_fit(std::array<bit_field, 2>{{{16, 16, "high"}, {0, 16, "l
 // The record check and the table check, tried on lists that break them: two
 // fields swapped, a field without its member, and a table one text short.
 constexpr std::array<bit_field, 2> swapped{ctlword::layout::all[1], ctlword::layout::all[0]};
-static_assert(ctlword::layout::record_follows_layout(
-    std::array<bit_field, 2>{ctlword::layout::all[0], ctlword::layout::all[1]}));
+static_assert(ctlword::layout::record_follows_layout(std::array<bit_field, 2>{
+    ctlword::layout::all[0], ctlword::layout::all[1]}));
 static_assert(!ctlword::layout::record_follows_layout(swapped));
 static_assert(!ctlword::layout::record_follows_layout(std::array<bit_field, 1>{{{0, 4, "none"}}}));
 constexpr std::array<std::string_view, 15> one_short{};
@@ -126,8 +126,9 @@ TEST(Layout, EachFieldAtItsBits)
 static_assert(ctlword::split_control_word(ctlword::layout::atype.put(ctlword::atype_blk) |
                                           ctlword::layout::bop.put(ctlword::bop_source))
                   .bop == ctlword::bop_source);
-static_assert(ctlword::split_control_word(ctlword::layout::opacity.put(ctlword::layout::opacity.max()))
-                  .opacity == ctlword::layout::opacity.max());
+static_assert(
+    ctlword::split_control_word(ctlword::layout::opacity.put(ctlword::layout::opacity.max()))
+        .opacity == ctlword::layout::opacity.max());
 static_assert(ctlword::layout::bitmod.try_put(ctlword::layout::bitmod.max() + 1) == std::nullopt);
 
 void expect_round_trip(ctlword::bit_field f, std::uint32_t v)

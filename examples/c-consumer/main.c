@@ -25,5 +25,5 @@ int main(int argc, char *argv[])
     printf("opacity: %s\n", ctlword_opacity_texts[CTLWORD_OPACITY_GET(word) != 0]);
     printf("bitmod: %s\n", ctlword_bitmod_names[CTLWORD_BITMOD_GET(word)]);
     printf("pattern: %s\n", ctlword_pattern_texts[CTLWORD_PATTERN_GET(word)]);
-    return BLK_SOURCE == 0xC0040u ? 0 : 1;
+    return CTLWORD_BOP_GET(BLK_SOURCE) == CTLWORD_BOP_SOURCE ? 0 : 1;
 }

@@ -29,7 +29,6 @@ namespace cw = ctlword;
 constexpr std::uint32_t blk_source =
     cw::put<cw::layout::atype, cw::atype_blk>() | cw::put<cw::layout::bop, cw::bop_source>();
 static_assert(blk_source == (cw::layout::atype.put(4) | cw::layout::bop.put(12)));
-static_assert(blk_source == 0xC0040);
 static_assert(cw::split_control_word(blk_source).atype == cw::atype_blk);
 static_assert(cw::split_control_word(0xFFFFFFFF).bitmod == 15);
 static_assert(cw::bop_names[cw::split_control_word(blk_source).bop] == "S");

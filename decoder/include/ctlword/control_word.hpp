@@ -97,7 +97,7 @@ template <const bit_field& F, std::uint32_t V>
 }
 
 namespace layout {
-#define CTLWORD_FIELD(field, low, width, label, suffix) \
+#define CTLWORD_FIELD(field, low, width, label, suffix)                                            \
     inline constexpr bit_field field{low, width, #field, &control_word::field};
 #include "fields.def"
 
@@ -107,8 +107,8 @@ inline constexpr std::array all{
 #include "fields.def"
 };
 
-// The bits that no field covers (15, 24 and 31 on this engine): a word's
-// reserved bits change no field and no line of the report but the first.
+// The bits that no field covers: a word's reserved bits change no field and
+// no line of the report but the first.
 inline constexpr std::uint32_t reserved = [] {
     std::uint32_t covered = 0;
     for (const bit_field& f : all) {
@@ -153,8 +153,7 @@ constexpr control_word numbered(std::index_sequence<K...> /*members*/) noexcept
 template <std::size_t N>
 [[nodiscard]] constexpr bool record_follows_layout(const std::array<bit_field, N>& fields) noexcept
 {
-    constexpr control_word numbered =
-        detail::numbered(std::make_index_sequence<1 + all.size()>{});
+    constexpr control_word numbered = detail::numbered(std::make_index_sequence<1 + all.size()>{});
     std::uint32_t member = 1;
     for (const bit_field& f : fields) {
         if (f.value == nullptr || numbered.*f.value != member) {
@@ -219,9 +218,9 @@ struct two_way {
 
 // F_names for each field named by a table (opcode_names, ...), F_texts for
 // each two-way one (xyblit_texts, ...).
-#define CTLWORD_NAMED(field, low, width, label, suffix, texts) \
+#define CTLWORD_NAMED(field, low, width, label, suffix, texts)                                     \
     inline constexpr auto field##_names = names texts;
-#define CTLWORD_TWO_WAY(field, low, width, label, suffix, set, clear) \
+#define CTLWORD_TWO_WAY(field, low, width, label, suffix, set, clear)                              \
     inline constexpr two_way field##_texts{set, clear};
 #include "fields.def"
 
