@@ -73,23 +73,27 @@ TEST(Layout, CornerWords)
     }
 }
 
-// The reserved bits belong to no field: alone they split like 0, and beside
-// other bits they change nothing. There are some to try.
+// A reserved bit alone splits like 0, and beside other bits changes nothing.
+void expect_changes_no_field(std::uint32_t bit)
+{
+    const ctlword::control_word alone = ctlword::split_control_word(bit);
+    EXPECT_EQ(alone.word, bit);
+    EXPECT_EQ(fields(alone), fields(ctlword::split_control_word(0)));
+    EXPECT_EQ(fields(ctlword::split_control_word(0xFFFFFFFF & ~bit)),
+              fields(ctlword::split_control_word(0xFFFFFFFF)));
+    EXPECT_EQ(fields(ctlword::split_control_word(0x12345678 | bit)),
+              fields(ctlword::split_control_word(0x12345678 & ~bit)));
+}
+
+// The reserved bits belong to no field. There are some to try.
 TEST(Layout, ReservedBitsChangeNoField)
 {
     ASSERT_NE(ctlword::layout::reserved, 0U);
     for (std::uint32_t bit = 1; bit != 0; bit <<= 1) {
-        if ((ctlword::layout::reserved & bit) == 0) {
-            continue;
+        if ((ctlword::layout::reserved & bit) != 0) {
+            SCOPED_TRACE(bit);
+            expect_changes_no_field(bit);
         }
-        SCOPED_TRACE(bit);
-        const ctlword::control_word alone = ctlword::split_control_word(bit);
-        EXPECT_EQ(alone.word, bit);
-        EXPECT_EQ(fields(alone), fields(ctlword::split_control_word(0)));
-        EXPECT_EQ(fields(ctlword::split_control_word(0xFFFFFFFF & ~bit)),
-                  fields(ctlword::split_control_word(0xFFFFFFFF)));
-        EXPECT_EQ(fields(ctlword::split_control_word(0x12345678 | bit)),
-                  fields(ctlword::split_control_word(0x12345678 & ~bit)));
     }
 }
 
@@ -101,22 +105,27 @@ std::array<std::uint32_t, ctlword::layout::all.size()> only(std::size_t i, std::
     return out;
 }
 
-// Each field sits at its own bits, to the bit: its bits alone give it its
+// Field i sits at its own bits, to the bit: its bits alone give it its
 // largest value and no other field a bit; its lowest bit alone gives it 1;
-// the bit just above it and the bit just below it leave it at 0 (atype
-// stops at bit 6: the word 0xF0 gives atype 7 and sets xyblit).
+// the bits just above and just below it leave it at 0.
+void expect_at_its_bits(std::size_t i)
+{
+    const bit_field& f = ctlword::layout::all[i];
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(fields(ctlword::split_control_word(f.mask())), only(i, f.max()));
+    EXPECT_EQ(fields(ctlword::split_control_word(1U << f.low)), only(i, 1));
+    const std::uint32_t above = f.low + f.width < 32 ? 1U << (f.low + f.width) : 0;
+    const std::uint32_t below = f.low > 0 ? 1U << (f.low - 1) : 0;
+    EXPECT_EQ(f.of(f.mask() | above | below), f.max());
+    EXPECT_EQ(f.of(above | below), 0U);
+}
+
 TEST(Layout, EachFieldAtItsBits)
 {
     for (std::size_t i = 0; i < ctlword::layout::all.size(); ++i) {
-        const bit_field& f = ctlword::layout::all[i];
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(fields(ctlword::split_control_word(f.mask())), only(i, f.max()));
-        EXPECT_EQ(fields(ctlword::split_control_word(1U << f.low)), only(i, 1));
-        const std::uint32_t above = f.low + f.width < 32 ? 1U << (f.low + f.width) : 0;
-        const std::uint32_t below = f.low > 0 ? 1U << (f.low - 1) : 0;
-        EXPECT_EQ(f.of(f.mask() | above | below), f.max());
-        EXPECT_EQ(f.of(above | below), 0U);
+        expect_at_its_bits(i);
     }
+    // atype stops at bit 6: the word 0xF0 gives atype 7 and sets xyblit.
     const ctlword::control_word w = ctlword::split_control_word(0xF0);
     EXPECT_EQ(w.atype, 7U);
     EXPECT_EQ(w.xyblit, 1U);

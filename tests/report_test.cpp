@@ -125,24 +125,31 @@ TEST(Report, TopBitAloneIsTheReportOfZero)
 
 // The warning stands exactly when atype is block write and bop is not the
 // source alone, right before the bop line, which still names the word's
-// own bop. Every pair of atype and bop, over an otherwise busy word.
-TEST(Report, WarningExactlyForBlockWriteWithoutSourceBop)
+// own bop.
+void expect_warning_as_due(std::uint32_t atype, std::uint32_t bop)
 {
     namespace layout = ctlword::layout;
+    SCOPED_TRACE(testing::Message() << "atype " << atype << ", bop " << bop);
     const std::size_t bop_line_at = 1 + index_of(layout::bop);
+    const field_line& line = field_lines[index_of(layout::bop)];
+    // An otherwise busy word.
     const std::uint32_t busy = 0xAAAAAAAAU & ~(layout::atype.mask() | layout::bop.mask());
-    for (std::uint32_t atype = 0; atype <= layout::atype.max(); ++atype) {
-        for (std::uint32_t bop = 0; bop <= layout::bop.max(); ++bop) {
-            SCOPED_TRACE(testing::Message() << "atype " << atype << ", bop " << bop);
-            const std::uint32_t word = busy | layout::atype.put(atype) | layout::bop.put(bop);
-            const std::vector<std::string> lines = lines_of(report_of(word));
-            const bool warned = atype == ctlword::atype_blk && bop != ctlword::bop_source;
-            const std::string bop_line = std::string(field_lines[index_of(layout::bop)].label) +
-                                         std::string(ctlword::bop_names[bop]) +
-                                         std::string(field_lines[index_of(layout::bop)].suffix);
-            ASSERT_EQ(lines.size(), 1 + layout::all.size() + (warned ? 1 : 0));
-            EXPECT_EQ(lines[bop_line_at], warned ? warning_line : bop_line);
-            EXPECT_EQ(lines[bop_line_at + (warned ? 1 : 0)], bop_line);
+    const std::uint32_t word = busy | layout::atype.put(atype) | layout::bop.put(bop);
+    const std::vector<std::string> lines = lines_of(report_of(word));
+    const bool warned = atype == ctlword::atype_blk && bop != ctlword::bop_source;
+    const std::string bop_line =
+        std::string(line.label) + std::string(ctlword::bop_names[bop]) + std::string(line.suffix);
+    ASSERT_EQ(lines.size(), 1 + layout::all.size() + (warned ? 1 : 0));
+    EXPECT_EQ(lines[bop_line_at], warned ? warning_line : bop_line);
+    EXPECT_EQ(lines[bop_line_at + (warned ? 1 : 0)], bop_line);
+}
+
+// Every pair of atype and bop.
+TEST(Report, WarningExactlyForBlockWriteWithoutSourceBop)
+{
+    for (std::uint32_t atype = 0; atype <= ctlword::layout::atype.max(); ++atype) {
+        for (std::uint32_t bop = 0; bop <= ctlword::layout::bop.max(); ++bop) {
+            expect_warning_as_due(atype, bop);
         }
     }
 }
