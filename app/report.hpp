@@ -30,7 +30,7 @@ struct field_line {
 // The line of each field, in the order of layout::all, which is the report's
 // order.
 inline constexpr std::array<field_line, ctlword::layout::all.size()> field_lines{{
-#define CTLWORD_FIELD(field, low, width, label, suffix) {label, suffix},
+#define CTLWORD_FIELD(field, low, width, about, label, suffix) {label, suffix},
 #include <ctlword/fields.def>
 }};
 

@@ -9,6 +9,8 @@
 //   ctlword-derive fields-mdoc       the same table, for the manual page
 //   ctlword-derive ranges            each field's bits as the prose says them
 //   ctlword-derive facts             the counts and reserved bits, as sentences
+//   ctlword-derive lines-mdoc-head   the manual page's report lines before bop's
+//   ctlword-derive lines-mdoc-tail   and from bop's on
 //   ctlword-derive alike-words       the words whose every field holds one value
 //   ctlword-derive c-header          <ctlword/ctlword.h>, the layout for C
 #include <algorithm>
@@ -221,13 +223,13 @@ std::string named_by(std::size_t i)
 
 std::string fields_markdown()
 {
-    std::string out = "| Bits | Field | Values | Named by |\n|---|---|---|---|\n";
+    std::string out = "| Bits | Field | Selects | Values | Named by |\n|---|---|---|---|---|\n";
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
         const bit_field& f = layout::all[i];
-        out += "| " + bits_of(f) + " | `" + std::string(f.name) + "` | " +
-               number(unsigned(f.values())) + " | `" + named_by(i) + "` |\n";
+        out += "| " + bits_of(f) + " | `" + std::string(f.name) + "` | " + std::string(f.about) +
+               " | " + number(unsigned(f.values())) + " | `" + named_by(i) + "` |\n";
     }
-    out += "| " + reserved_list() + " | reserved | | |\n";
+    out += "| " + reserved_list() + " | reserved | | | |\n";
     return out;
 }
 
@@ -250,6 +252,92 @@ std::string fields_mdoc()
     }
     out += ".El\n";
     return out;
+}
+
+// Each field's report label and suffix, as the table gives them.
+struct report_line {
+    std::string_view label;
+    std::string_view suffix;
+};
+constexpr report_line report_lines[] = {
+#define CTLWORD_FIELD(field, low, width, about, label, suffix) {label, suffix},
+#include <ctlword/fields.def>
+};
+
+std::string_view field_line_label(std::size_t i)
+{
+    return report_lines[i].label;
+}
+
+std::string_view field_line_suffix(std::size_t i)
+{
+    return report_lines[i].suffix;
+}
+
+// Text as lines of at most 80 bytes, broken at spaces, for the manual
+// page's source.
+std::string wrapped(std::string_view text)
+{
+    std::string out;
+    std::size_t line = 0;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        if (line > 0 && line + 1 + word.size() > 80) {
+            out += "\n";
+            line = 0;
+        } else if (line > 0) {
+            out += " ";
+            ++line;
+        }
+        out += word;
+        line += word.size();
+        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    }
+    return out + "\n";
+}
+
+// The manual page's items for the report lines of the fields before bop's
+// (head) or from bop's on (tail): the warning stands between the two. A
+// line with a label is quoted, its text a placeholder; the rest say what
+// the field selects, and every item gives the field's bits.
+std::string lines_mdoc(bool head)
+{
+    std::string out;
+    for (std::size_t i = 0; i < layout::all.size(); ++i) {
+        const bit_field& f = layout::all[i];
+        if ((f.low < layout::bop.low) != head) {
+            continue;
+        }
+        const std::string_view label = field_line_label(i);
+        std::string about(f.about);
+        out += ".It\n";
+        if (!label.empty()) {
+            std::string_view suffix = field_line_suffix(i);
+            out +=
+                ".Dq " + std::string(label.substr(0, label.find_last_not_of(' ') + 1)) + " Ar name";
+            if (suffix.substr(0, 2) == ", ") {
+                out += " , No " + std::string(suffix.substr(2));
+            } else if (!suffix.empty()) {
+                out += " No " + std::string(suffix);
+            }
+            out += " ,\n";
+        } else {
+            about[0] = static_cast<char>(about[0] - 'a' + 'A');
+        }
+        out += wrapped(about + " (" + range(f) + ").");
+    }
+    return out;
+}
+
+std::string lines_mdoc_head()
+{
+    return lines_mdoc(true);
+}
+
+std::string lines_mdoc_tail()
+{
+    return lines_mdoc(false);
 }
 
 std::string ranges()
@@ -341,10 +429,10 @@ std::string c_macros(const bit_field& f)
 {
     const std::string F = "CTLWORD_" + upper(f.name);
     const std::string max = hex(f.max());
-    return "/* " + std::string(f.name) + ": " + range(f) + " */\n" +  //
-           "#define " + F + "_SHIFT " + number(f.low) + "u\n" +       //
-           "#define " + F + "_WIDTH " + number(f.width) + "u\n" +     //
-           "#define " + F + "_MASK " + hex(f.mask()) + "\n" +         //
+    return "/* " + std::string(f.name) + ", " + range(f) + ": " + std::string(f.about) + " */\n" +
+           "#define " + F + "_SHIFT " + number(f.low) + "u\n" +    //
+           "#define " + F + "_WIDTH " + number(f.width) + "u\n" +  //
+           "#define " + F + "_MASK " + hex(f.mask()) + "\n" +      //
            "#define " + F + "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " +
            max + "))\n" + "#define " + F + "_PUT(value) CTLWORD_PUT_(value, " + F + "_SHIFT, " +
            max + ")\n";
@@ -471,6 +559,8 @@ int main(int argc, char* argv[])
                               {"fields-mdoc", fields_mdoc},
                               {"ranges", ranges},
                               {"facts", facts},
+                              {"lines-mdoc-head", lines_mdoc_head},
+                              {"lines-mdoc-tail", lines_mdoc_tail},
                               {"alike-words", alike_words},
                               {"c-header", c_header}};
     for (const output& o : outputs) {

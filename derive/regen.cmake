@@ -6,7 +6,7 @@
 # - the blocks of README.md and man/ctlword.1 between a "derived: NAME" mark
 #   and an "end derived" mark (HTML comments in the README, roff comments in
 #   the manual page): the facts of the layout, the diagram, the table of
-#   fields and the report of 40;
+#   fields, the manual page's list of report lines and the report of 40;
 # - the golden reports in tests/golden: WORD.txt for each word of the list
 #   there, and every_field_alike.txt, the reports of the words whose fields
 #   all hold one value. Whatever changes in them shows in the diff.
@@ -43,6 +43,8 @@ indented("${diagram}" block_diagram)
 run(block_fields-markdown "${DERIVE}" fields-markdown)
 set(block_diagram-mdoc ".Bd -literal\n${diagram}.Ed\n")
 run(block_fields-mdoc "${DERIVE}" fields-mdoc)
+run(block_lines-mdoc-head "${DERIVE}" lines-mdoc-head)
+run(block_lines-mdoc-tail "${DERIVE}" lines-mdoc-tail)
 set(block_report-40-mdoc ".Bd -literal -offset indent\n$ ctlword 40\n${report_40}.Ed\n")
 
 set(stale "")

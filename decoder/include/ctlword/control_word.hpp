@@ -19,7 +19,7 @@ namespace ctlword {
 // of fields.def, which is that of layout::all.
 struct control_word {
     std::uint32_t word;
-#define CTLWORD_FIELD(field, low, width, label, suffix) std::uint32_t field;
+#define CTLWORD_FIELD(field, low, width, about, label, suffix) std::uint32_t field;
 #include "fields.def"
 };
 
@@ -34,10 +34,10 @@ namespace detail {
 }
 }  // namespace detail
 
-// One field of the word, described once: its lowest bit, its width, its
-// name as the report prints it, and the member of control_word that holds
-// its value. The mask, the extraction, the insertion and the number of
-// values all derive from these.
+// One field of the word, as fields.def describes it: its lowest bit, its
+// width, its name as the report prints it, the member of control_word that
+// holds its value, and what it selects. The mask, the extraction, the
+// insertion and the number of values all derive from these.
 //
 // put(value) moves a value to the field's bits, to be joined with | into a
 // word. A value wider than the field is refused, never cut to fit: in a
@@ -52,6 +52,8 @@ struct bit_field {
     // A pointer to the member of control_word that holds the field's value
     // (w.*f.value), not a value itself.
     std::uint32_t control_word::*value = nullptr;
+    // What the field selects, in a few words.
+    std::string_view about{};
 
     [[nodiscard]] constexpr std::uint32_t max() const noexcept
     {
@@ -97,13 +99,13 @@ template <const bit_field& F, std::uint32_t V>
 }
 
 namespace layout {
-#define CTLWORD_FIELD(field, low, width, label, suffix)                                            \
-    inline constexpr bit_field field{low, width, #field, &control_word::field};
+#define CTLWORD_FIELD(field, low, width, about, label, suffix)                                     \
+    inline constexpr bit_field field{low, width, #field, &control_word::field, about};
 #include "fields.def"
 
 // Every field, lowest bit first: the order of the record and of the report.
 inline constexpr std::array all{
-#define CTLWORD_FIELD(field, low, width, label, suffix) field,
+#define CTLWORD_FIELD(field, low, width, about, label, suffix) field,
 #include "fields.def"
 };
 
@@ -218,9 +220,9 @@ struct two_way {
 
 // F_names for each field named by a table (opcode_names, ...), F_texts for
 // each two-way one (xyblit_texts, ...).
-#define CTLWORD_NAMED(field, low, width, label, suffix, texts)                                     \
+#define CTLWORD_NAMED(field, low, width, about, label, suffix, texts)                              \
     inline constexpr auto field##_names = names texts;
-#define CTLWORD_TWO_WAY(field, low, width, label, suffix, set, clear)                              \
+#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
     inline constexpr two_way field##_texts{set, clear};
 #include "fields.def"
 
@@ -251,8 +253,8 @@ struct field_texts {
 
 // The texts of each field, in the order of layout::all.
 inline constexpr std::array<field_texts, layout::all.size()> all_texts{
-#define CTLWORD_NAMED(field, low, width, label, suffix, texts) field##_names,
-#define CTLWORD_TWO_WAY(field, low, width, label, suffix, set, clear) field##_texts,
+#define CTLWORD_NAMED(field, low, width, about, label, suffix, texts) field##_names,
+#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear) field##_texts,
 #include "fields.def"
 };
 

@@ -70,7 +70,7 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
 #define CTLWORD_ATYPE_BLK 4u
 #define CTLWORD_BOP_SOURCE 12u
 
-/* opcode: bits 0 to 3 */
+/* opcode, bits 0 to 3: the drawing operation */
 #define CTLWORD_OPCODE_SHIFT 0u
 #define CTLWORD_OPCODE_WIDTH 4u
 #define CTLWORD_OPCODE_MASK 0x0000000fu
@@ -95,7 +95,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_opcode_names[16] = {
     "iload filter"
 };
 
-/* atype: bits 4 to 6 */
+/* atype, bits 4 to 6: the access mode: replace, read-modify-write, block write, or a depth or Gouraud mode */
 #define CTLWORD_ATYPE_SHIFT 4u
 #define CTLWORD_ATYPE_WIDTH 3u
 #define CTLWORD_ATYPE_MASK 0x00000070u
@@ -112,7 +112,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_atype_names[8] = {
     "I - Gouraud (with depth compare)"
 };
 
-/* xyblit: bit 7 */
+/* xyblit, bit 7: linear or xy block transfer */
 #define CTLWORD_XYBLIT_SHIFT 7u
 #define CTLWORD_XYBLIT_WIDTH 1u
 #define CTLWORD_XYBLIT_MASK 0x00000080u
@@ -123,7 +123,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_xyblit_texts[2] = {
     "xy bitblt"
 };
 
-/* zmode: bits 8 to 10 */
+/* zmode, bits 8 to 10: the depth compare */
 #define CTLWORD_ZMODE_SHIFT 8u
 #define CTLWORD_ZMODE_WIDTH 3u
 #define CTLWORD_ZMODE_MASK 0x00000700u
@@ -140,7 +140,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_zmode_names[8] = {
     "zgte"
 };
 
-/* solid: bit 11 */
+/* solid, bit 11: a solid line or constant trapezoid, or else a hint that src0 to src3 may need loading */
 #define CTLWORD_SOLID_SHIFT 11u
 #define CTLWORD_SOLID_WIDTH 1u
 #define CTLWORD_SOLID_MASK 0x00000800u
@@ -151,7 +151,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_solid_texts[2] = {
     "solid line or constant trapezoid"
 };
 
-/* arclear: bit 12 */
+/* arclear, bit 12: whether registers ar0 to ar6 are set to 0 */
 #define CTLWORD_ARCLEAR_SHIFT 12u
 #define CTLWORD_ARCLEAR_WIDTH 1u
 #define CTLWORD_ARCLEAR_MASK 0x00001000u
@@ -162,7 +162,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_arclear_texts[2] = {
     "ar0-ar6 = 0"
 };
 
-/* sgnclear: bit 13 */
+/* sgnclear, bit 13: whether sgn is set to 0 */
 #define CTLWORD_SGNCLEAR_SHIFT 13u
 #define CTLWORD_SGNCLEAR_WIDTH 1u
 #define CTLWORD_SGNCLEAR_MASK 0x00002000u
@@ -173,7 +173,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_sgnclear_texts[2] = {
     "sgn = 0"
 };
 
-/* shiftclear: bit 14 */
+/* shiftclear, bit 14: whether shift is set to 0 */
 #define CTLWORD_SHIFTCLEAR_SHIFT 14u
 #define CTLWORD_SHIFTCLEAR_WIDTH 1u
 #define CTLWORD_SHIFTCLEAR_MASK 0x00004000u
@@ -184,7 +184,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_shiftclear_texts[2] = {
     "shift = 0"
 };
 
-/* bop: bits 16 to 19 */
+/* bop, bits 16 to 19: the boolean operation of destination D and source S, always the word's own */
 #define CTLWORD_BOP_SHIFT 16u
 #define CTLWORD_BOP_WIDTH 4u
 #define CTLWORD_BOP_MASK 0x000f0000u
@@ -209,7 +209,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_bop_names[16] = {
     "1"
 };
 
-/* opacity: bits 20 to 23 */
+/* opacity, bits 20 to 23: an opaque object, or a partially opaque one for any value but 0 */
 #define CTLWORD_OPACITY_SHIFT 20u
 #define CTLWORD_OPACITY_WIDTH 4u
 #define CTLWORD_OPACITY_MASK 0x00f00000u
@@ -220,7 +220,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_opacity_texts[2] = {
     "partially opaque object"
 };
 
-/* bitmod: bits 25 to 28 */
+/* bitmod, bits 25 to 28: the format of the source data */
 #define CTLWORD_BITMOD_SHIFT 25u
 #define CTLWORD_BITMOD_WIDTH 4u
 #define CTLWORD_BITMOD_MASK 0x1e000000u
@@ -245,7 +245,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_bitmod_names[16] = {
     "BU24RGB - source is color, or for ILOAD, it's in 24 bpp RGB"
 };
 
-/* pattern: bit 29 */
+/* pattern, bit 29: whether patterning is enabled */
 #define CTLWORD_PATTERN_SHIFT 29u
 #define CTLWORD_PATTERN_WIDTH 1u
 #define CTLWORD_PATTERN_MASK 0x20000000u
@@ -256,7 +256,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_pattern_texts[2] = {
     "patterning enabled"
 };
 
-/* bgtransparent: bit 30 */
+/* bgtransparent, bit 30: whether the background colour is transparent */
 #define CTLWORD_BGTRANSPARENT_SHIFT 30u
 #define CTLWORD_BGTRANSPARENT_WIDTH 1u
 #define CTLWORD_BGTRANSPARENT_MASK 0x40000000u
