@@ -58,6 +58,10 @@ else()
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ctlword COMPONENT tool)
   install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ctlword-dev COMPONENT dev)
+  if(CTLWORD_PYTHON)
+    install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-ctlword COMPONENT python)
+  endif()
 endif()
 
 # cpack -G DEB: two packages, the tool (ctlword) and the library for those
@@ -97,12 +101,29 @@ tables, generated from the C++ header.
 It comes with a CMake package (find_package(ctlword), target
 ctlword::decoder) and a pkg-config file (ctlword).")
 
+# python3-ctlword: the Python module, for the Python it was built against.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-ctlword)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+"The Python module ctlword decodes and builds the 32-bit drawing-control
+words of a graphics accelerator's drawing engine through the same C++ that
+the ctlword tool runs: its reading of a hexadecimal word, its split into
+fields and its report, byte for byte. It names every field value with the
+tool's texts, compares words, and splits a whole buffer of words at once.
+.
+python3 -m ctlword turns a log of words into a table, or into JSON.")
+
 if(CTLWORD_STATIC)
   # The tarball holds the tool alone, named for the machine it runs on.
   set(CPACK_COMPONENTS_ALL tool tarball)
   set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};tool;/"
                                    "${PROJECT_BINARY_DIR};${PROJECT_NAME};tarball;/")
   set(CPACK_PACKAGE_FILE_NAME ctlword-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}-static)
+elseif(CTLWORD_PYTHON)
+  set(CPACK_COMPONENTS_ALL tool dev python)
 else()
   set(CPACK_COMPONENTS_ALL tool dev)
 endif()

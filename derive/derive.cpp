@@ -12,6 +12,7 @@
 //   ctlword-derive lines-mdoc-head   the manual page's report lines before bop's
 //   ctlword-derive lines-mdoc-tail   and from bop's on
 //   ctlword-derive alike-words       the words whose every field holds one value
+//   ctlword-derive python-stub       ctlword/_ctlword.pyi, the Python module's types
 //   ctlword-derive c-header          <ctlword/ctlword.h>, the layout for C
 #include <algorithm>
 #include <cstdio>
@@ -340,6 +341,76 @@ std::string lines_mdoc_tail()
     return lines_mdoc(false);
 }
 
+// The typing stub of the Python module's extension, ctlword/_ctlword.pyi:
+// every field is an attribute of Word and a keyword of encode and replace.
+std::string python_stub()
+{
+    std::string out = R"(# SPDX-License-Identifier: MIT
+# The types of ctlword's extension module, made by ctlword-derive from the
+# decoder's table of fields (the target ctlword_regen writes it): do not
+# edit it by hand.
+from array import array
+from typing import Any, Final, Union
+
+from _typeshed import ReadableBuffer
+
+# A field's value, or the text of one of its values.
+_Value = Union[int, str]
+
+class Field:
+    @property
+    def name(self) -> str: ...
+    @property
+    def low(self) -> int: ...
+    @property
+    def width(self) -> int: ...
+    @property
+    def mask(self) -> int: ...
+    @property
+    def max(self) -> int: ...
+    @property
+    def about(self) -> str: ...
+    @property
+    def two_way(self) -> bool: ...
+    @property
+    def texts(self) -> tuple[str, ...]: ...
+
+class Word:
+    def __init__(self, word: int) -> None: ...
+    @property
+    def word(self) -> int: ...
+)";
+    std::string keywords;
+    for (const bit_field& f : layout::all) {
+        out += "    @property\n    def " + std::string(f.name) + "(self) -> int:\n        \"\"\"" +
+               std::string(f.about) + ".\"\"\"\n";
+        keywords += ", " + std::string(f.name) + ": _Value = ...";
+    }
+    out += R"(    def text(self, name: str) -> str: ...
+    def report(self) -> str: ...
+    @property
+    def warns(self) -> bool: ...
+    def to_dict(self) -> dict[str, Any]: ...
+    def replace(self, *, )" +
+           keywords.substr(2) + R"() -> Word: ...
+    def diff(self, other: Word) -> tuple[str, ...]: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+FIELDS: Final[tuple[Field, ...]]
+RESERVED_MASK: Final[int]
+
+def decode(word: int) -> Word: ...
+def encode(*, )" +
+           keywords.substr(2) + R"() -> int: ...
+def report(word: int) -> str: ...
+def read_hexval(text: Union[str, bytes]) -> int: ...
+def fields_of(words: ReadableBuffer) -> dict[str, array[int]]: ...
+def _split_loop(words: ReadableBuffer) -> int: ...
+)";
+    return out;
+}
+
 std::string ranges()
 {
     std::string out;
@@ -562,6 +633,7 @@ int main(int argc, char* argv[])
                               {"lines-mdoc-head", lines_mdoc_head},
                               {"lines-mdoc-tail", lines_mdoc_tail},
                               {"alike-words", alike_words},
+                              {"python-stub", python_stub},
                               {"c-header", c_header}};
     for (const output& o : outputs) {
         if (argc == 2 && std::strcmp(argv[1], o.name) == 0) {

@@ -2,20 +2,23 @@
 # Writes every committed file that is made from the layout or from the
 # tool's own output, so that changing a field is one edit to fields.def and
 # one run of the target ctlword_regen:
-# - decoder/include/ctlword/ctlword.h, the layout for C (ctlword-derive);
+# - decoder/include/ctlword/ctlword.h, the layout for C, and
+#   python/ctlword/_ctlword.pyi, the Python module's types (ctlword-derive);
 # - the blocks of README.md and man/ctlword.1 between a "derived: NAME" mark
 #   and an "end derived" mark (HTML comments in the README, roff comments in
 #   the manual page): the facts of the layout, the diagram, the table of
 #   fields, the manual page's list of report lines and the report of 40;
 # - the golden reports in tests/golden: WORD.txt for each word of the list
 #   there, and every_field_alike.txt, the reports of the words whose fields
-#   all hold one value. Whatever changes in them shows in the diff.
+#   all hold one value; where the Python module is built (PYTHON_DIR), the
+#   trace table of tests/python/trace.log in both formats. Whatever changes
+#   in them shows in the diff.
 # With CHECK set it writes nothing and fails, naming them, when any of these
 # files is not what it would write (a ctest test does this, and CI runs the
 # target and fails on git diff).
 #
 # cmake -DDERIVE=... -DTOOL=... -DSOURCE_DIR=... [-DEMULATOR=...] [-DCHECK=ON]
-#       [-DBUILD_DIR=...] -P regen.cmake
+#       [-DBUILD_DIR=...] [-DPYTHON=... -DPYTHON_DIR=...] -P regen.cmake
 cmake_policy(VERSION 3.21)
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 
@@ -104,6 +107,8 @@ endfunction()
 
 run(c_header "${DERIVE}" c-header)
 settle("decoder/include/ctlword/ctlword.h" "${c_header}")
+run(python_stub "${DERIVE}" python-stub)
+settle("python/ctlword/_ctlword.pyi" "${python_stub}")
 settle_blocks("README.md" "<!-- derived: " "<!-- end derived -->")
 settle_blocks("man/ctlword.1" ".\\\" derived: " ".\\\" end derived")
 
@@ -123,6 +128,24 @@ foreach(word IN LISTS alike)
   endif()
 endforeach()
 settle("tests/golden/every_field_alike.txt" "${reports}")
+
+# The trace table of the Python module on its test log, in both formats,
+# where the module is built.
+if(PYTHON_DIR)
+  set(emulator "")  # the module is built for this machine
+  file(STRINGS "${SOURCE_DIR}/tests/python/trace.find" find LIMIT_COUNT 1)
+  foreach(format table json)
+    set(options --find "${find}")
+    set(out tests/python/trace.txt)
+    if(format STREQUAL "json")
+      list(PREPEND options --json)
+      set(out tests/python/trace.jsonl)
+    endif()
+    run(table "${CMAKE_COMMAND}" -E env "PYTHONPATH=${PYTHON_DIR}" "${PYTHON}" -m ctlword ${options}
+        "${SOURCE_DIR}/tests/python/trace.log")
+    settle("${out}" "${table}")
+  endforeach()
+endif()
 
 if(NOT stale STREQUAL "")
   message(FATAL_ERROR "these files are not what the layout and the tool make of them now:\n"

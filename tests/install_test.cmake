@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, checks that it holds exactly the
 # tool, its compressed man page, the library for others (header, CMake
-# package, pkg-config file) and the papers (Debian's copyright and changelog
+# package, pkg-config file), the Python package where it is built, and the
+# papers (Debian's copyright and changelog
 # for each package, or for the static build the license and the README, all
 # under share/doc),
 # and runs the installed tool once.
@@ -28,6 +29,12 @@ else()
     list(APPEND expected "${DATADIR}/doc/${package}/copyright" "${DATADIR}/doc/${package}/changelog.gz")
   endforeach()
 endif()
+if(PYTHON_DIR)
+  foreach(file __init__.py __main__.py _ctlword.pyi py.typed ${PYTHON_MODULE})
+    list(APPEND expected "${PYTHON_DIR}/ctlword/${file}")
+  endforeach()
+  list(APPEND expected "${DATADIR}/doc/python3-ctlword/copyright" "${DATADIR}/doc/python3-ctlword/changelog.gz")
+endif()
 list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
@@ -39,4 +46,14 @@ execute_process(COMMAND ${emulator} "${PREFIX}/${BINDIR}/ctlword" 40
 file(READ "${GOLDEN}" expect)
 if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expect)
   message(FATAL_ERROR "installed ctlword 40: status ${status}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+
+# The installed Python package, imported from where it was put.
+if(PYTHON_DIR)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${PREFIX}/${PYTHON_DIR}" "${PYTHON}" -c
+                          "import sys, ctlword; sys.stdout.write(ctlword.report(0x40))"
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL expect)
+    message(FATAL_ERROR "the installed Python package: status ${status}\n${out}\n${err}")
+  endif()
 endif()

@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
 # The README's code examples are programs: each ```cpp and ```c block is
 # compiled as it stands against the source tree's headers, with the
-# warnings as errors, and run; it must exit 0.
+# warnings as errors, and run; each ```python block is run with the built
+# module where it is built (PYTHON_DIR), and skipped otherwise. Each must
+# exit 0.
 #
-# cmake -DREADME=... -DINCLUDE=... -DWORK=... -DCXX=... -DCC=... -DWARNINGS=... -P readme_examples.cmake
+# cmake -DREADME=... -DINCLUDE=... -DWORK=... -DCXX=... -DCC=... -DWARNINGS=...
+#       [-DPYTHON=... -DPYTHON_DIR=...] -P readme_examples.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -12,7 +15,7 @@ separate_arguments(warnings UNIX_COMMAND "${WARNINGS}")
 
 set(count 0)
 while(TRUE)
-  string(REGEX MATCH "\n```(cpp|c)\n" fence "${text}")
+  string(REGEX MATCH "\n```(cpp|c|python)\n" fence "${text}")
   if(fence STREQUAL "")
     break()
   endif()
@@ -27,6 +30,16 @@ while(TRUE)
   math(EXPR count "${count} + 1")
   set(source "${WORK}/example-${count}.${language}")
   file(WRITE "${source}" "${program}")
+  if(language STREQUAL "python")
+    if(PYTHON_DIR)
+      execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${PYTHON_DIR}" "${PYTHON}" "${source}"
+                      RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the README's example ${count} (python) fails:\n${program}\n${err}")
+      endif()
+    endif()
+    continue()
+  endif()
   if(language STREQUAL "cpp")
     set(compile "${CXX}" -std=c++17)
   else()

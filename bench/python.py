@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""ctlword for Python against what a script would do without it, in one run:
+
+- fields_of on 1,000,000 words, against a pure-Python shift-and-mask loop
+  over the same words and against the module's plain C++ split loop (the
+  same split, with no Python object made): at least 50 times the first, and
+  within 3 times the second;
+- decode(w) a word at a time, against a pure-Python function that splits
+  one word: faster.
+
+Each figure is the best of a few rounds. The Python loops are written from
+ctlword.FIELDS, so they hold no copy of the layout.
+
+Usage: PYTHONPATH=build/python bench/python.py [WORDS]
+"""
+
+import array
+import random
+import sys
+import time
+
+import ctlword
+from ctlword._ctlword import _split_loop
+
+N = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+ROUNDS = 3
+SHIFTS = [(f.name, f.low, f.max) for f in ctlword.FIELDS]
+
+
+def best(run):
+    times = []
+    for _ in range(ROUNDS):
+        start = time.perf_counter()
+        run()
+        times.append(time.perf_counter() - start)
+    return min(times)
+
+
+def python_fields_of(words):
+    out = {name: [] for name, _, _ in SHIFTS}
+    columns = [(out[name].append, low, mask) for name, low, mask in SHIFTS]
+    for w in words:
+        for append, low, mask in columns:
+            append((w >> low) & mask)
+    return out
+
+
+def python_split(w):
+    return {name: (w >> low) & mask for name, low, mask in SHIFTS}
+
+
+def main():
+    rng = random.Random(2026)
+    words = array.array("I", (rng.getrandbits(32) for _ in range(N)))
+    assert {k: list(v) for k, v in ctlword.fields_of(words[:1000]).items()} == python_fields_of(words[:1000])
+
+    module = best(lambda: ctlword.fields_of(words))
+    cpp = best(lambda: _split_loop(words))
+    python = best(lambda: python_fields_of(words))
+    some = words[:100_000]
+    decode = best(lambda: [ctlword.decode(w) for w in some])
+    split = best(lambda: [python_split(w) for w in some])
+
+    print(f"fields_of, {N:,} words: {module * 1e3:.1f} ms")
+    print(f"C++ split loop: {cpp * 1e3:.1f} ms; pure-Python loop: {python * 1e3:.0f} ms")
+    print(f"decode: {decode / len(some) * 1e9:.0f} ns a word; pure-Python split: "
+          f"{split / len(some) * 1e9:.0f} ns a word")
+    ok = True
+    for what, value, limit, better in (
+        ("fields_of against the pure-Python loop (times faster)", python / module, 50, "at least"),
+        ("fields_of against the C++ loop (times slower)", module / cpp, 3, "at most"),
+        ("decode against the pure-Python split (times faster)", split / decode, 1, "over"),
+    ):
+        met = value >= limit if better == "at least" else value <= limit if better == "at most" else value > limit
+        print(f"{what}: {value:.2f} (target {better} {limit}){'' if met else ' MISSED'}")
+        ok = ok and met
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: MIT
+// ctlword for Python: the tool's own reader, split and report, and the
+// decoder's layout and texts, as the extension module ctlword._ctlword.
+// Nothing here holds a text or a field of its own: all of it comes from
+// the table the tool is made from.
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <ctlword/control_word.hpp>
+
+#include "hexval.hpp"
+#include "report.hpp"
+
+namespace py = pybind11;
+namespace layout = ctlword::layout;
+
+namespace {
+
+constexpr std::size_t field_count = layout::all.size();
+
+std::string type_name(py::handle h)
+{
+    return py::str(py::type::handle_of(h).attr("__name__"));
+}
+
+// An int from Python, not a bool (which Python counts as an int), as an
+// unsigned value no larger than max; what says what it is for errors.
+std::uint32_t checked_int(py::handle h, std::uint32_t max, const std::string& what)
+{
+    if (!PyLong_Check(h.ptr()) || PyBool_Check(h.ptr())) {
+        throw py::type_error(what + " must be an int, not " + type_name(h));
+    }
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(h.ptr(), &overflow);
+    if (overflow != 0 || v < 0 || static_cast<unsigned long long>(v) > max) {
+        throw py::value_error(what + " must be from 0 to " + std::to_string(max) + ", not " +
+                              std::string(py::str(h)));
+    }
+    return static_cast<std::uint32_t>(v);
+}
+
+std::uint32_t word_of(py::handle h)
+{
+    return checked_int(h, 0xFFFFFFFFU, "the word");
+}
+
+// The field of that name, or a TypeError, as for an unknown keyword.
+std::size_t field_index(const std::string& name)
+{
+    for (std::size_t i = 0; i < field_count; ++i) {
+        if (layout::all[i].name == name) {
+            return i;
+        }
+    }
+    throw py::type_error("ctlword has no field named '" + name + "'");
+}
+
+std::string text_of(std::size_t i, std::uint32_t v)
+{
+    return std::string(ctlword::all_texts[i].of(v & layout::all[i].max()));
+}
+
+// "10, 11 and 14"
+std::string listed(const std::vector<std::uint32_t>& values)
+{
+    std::string out;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        out += k == 0 ? "" : k + 1 == values.size() ? " and " : ", ";
+        out += std::to_string(values[k]);
+    }
+    return out;
+}
+
+// The value of field i that a Python object gives: an int that fits, or the
+// text of exactly one value.
+std::uint32_t value_of(std::size_t i, py::handle h)
+{
+    const ctlword::bit_field& f = layout::all[i];
+    const std::string name(f.name);
+    if (!PyUnicode_Check(h.ptr())) {
+        if (!PyLong_Check(h.ptr()) || PyBool_Check(h.ptr())) {
+            throw py::type_error(name + " must be an int or one of its texts, not " + type_name(h));
+        }
+        return checked_int(h, f.max(), name);
+    }
+    const std::string text = py::str(h);
+    std::vector<std::uint32_t> named;
+    for (std::uint32_t v = 0; v <= f.max(); ++v) {
+        if (ctlword::all_texts[i].of(v) == text) {
+            named.push_back(v);
+        }
+    }
+    if (named.empty()) {
+        throw py::value_error("no value of " + name + " is named '" + text + "'");
+    }
+    if (named.size() > 1) {
+        throw py::value_error(name + ": '" + text + "' names the values " + listed(named) +
+                              "; give one of them as a number");
+    }
+    return named[0];
+}
+
+// The word with the fields given by keyword put in place of its own.
+std::uint32_t with_fields(std::uint32_t word, const py::kwargs& fields)
+{
+    for (const auto& [key, value] : fields) {
+        const std::size_t i = field_index(py::str(key));
+        const ctlword::bit_field& f = layout::all[i];
+        word = (word & ~f.mask()) | f.put(value_of(i, value));
+    }
+    return word;
+}
+
+// One decoded word, as Python sees it.
+struct word_view {
+    ctlword::control_word w;
+
+    explicit word_view(std::uint32_t word) : w(ctlword::split_control_word(word)) {}
+};
+
+std::string hex8(std::uint32_t v)
+{
+    static constexpr std::string_view digits = "0123456789abcdef";
+    std::string out = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        out += digits[(v >> static_cast<unsigned>(shift)) & 15U];
+    }
+    return out;
+}
+
+std::string report_of(const ctlword::control_word& w)
+{
+    return std::string(format_report(w).view());
+}
+
+// Buffers of 32-bit unsigned integers: native byte order, one dimension.
+bool is_u32(const py::buffer_info& info)
+{
+    std::string format = info.format;
+    if (!format.empty() && (format[0] == '@' || format[0] == '=')) {
+        format.erase(0, 1);
+    }
+    return info.itemsize == 4 && (format == "I" || format == "L");
+}
+
+// The type that holds a field's values in fields_of's arrays: the smallest
+// unsigned one that holds them, with its typecode in the array module.
+template <std::size_t I>
+using column_type = std::conditional_t<
+    layout::all[I].width <= 8, std::uint8_t,
+    std::conditional_t<layout::all[I].width <= 16, std::uint16_t, std::uint32_t>>;
+
+template <std::size_t... I>
+constexpr std::array<const char*, field_count> typecodes(std::index_sequence<I...> /*fields*/)
+{
+    return {(sizeof(column_type<I>) == 1 ? "B" : sizeof(column_type<I>) == 2 ? "H" : "I")...};
+}
+
+// Field I of every word into its column; each field's extraction is
+// expanded at compile time, as in the tool's own split. The words are read
+// whole where they lie next to each other, as they mostly do.
+template <std::size_t I>
+void split_column(const unsigned char* words, std::ptrdiff_t stride, std::size_t n, void* column)
+{
+    constexpr ctlword::bit_field f = layout::all[I];
+    column_type<I>* const out = static_cast<column_type<I>*>(column);
+    if (stride == sizeof(std::uint32_t)) {
+        const std::uint32_t* const in = reinterpret_cast<const std::uint32_t*>(words);
+        for (std::size_t k = 0; k < n; ++k) {
+            out[k] = static_cast<column_type<I>>(f.of(in[k]));
+        }
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, words + static_cast<std::ptrdiff_t>(k) * stride, sizeof word);
+        out[k] = static_cast<column_type<I>>(f.of(word));
+    }
+}
+
+template <std::size_t... I>
+void split_columns(const unsigned char* words, std::ptrdiff_t stride, std::size_t n,
+                   const std::array<void*, field_count>& columns,
+                   std::index_sequence<I...> /*fields*/)
+{
+    (split_column<I>(words, stride, n, columns[I]), ...);
+}
+
+py::dict fields_of(const py::buffer& words)
+{
+    const py::buffer_info in = words.request();
+    if (in.ndim != 1 || !is_u32(in)) {
+        throw py::type_error("words must be a one-dimensional buffer of 32-bit unsigned integers "
+                             "(array('I'), a numpy uint32 array), not one of format '" +
+                             in.format + "' and " + std::to_string(in.ndim) + " dimensions");
+    }
+    const auto n = static_cast<std::size_t>(in.shape[0]);
+    constexpr auto codes = typecodes(std::make_index_sequence<field_count>{});
+    const py::object array = py::module_::import("array").attr("array");
+    py::dict out;
+    std::array<py::buffer_info, field_count> views;
+    std::array<void*, field_count> columns{};
+    for (std::size_t i = 0; i < field_count; ++i) {
+        const py::object column = array(codes[i], py::make_tuple(0)).attr("__mul__")(n);
+        views[i] = py::buffer(column).request(true);
+        columns[i] = views[i].ptr;
+        out[py::str(std::string(layout::all[i].name))] = column;
+    }
+    // The arrays are new and held by no one else yet, so they are filled
+    // without the interpreter.
+    const py::gil_scoped_release unlocked;
+    split_columns(static_cast<const unsigned char*>(in.ptr), in.strides[0], n, columns,
+                  std::make_index_sequence<field_count>{});
+    return out;
+}
+
+// The plain C++ loop that fields_of is measured against: each word split
+// with split_control_word, and each field's value stored in a vector of its
+// own, of the column's type, with no Python object made. Returns the sum of
+// the last word's values, so that no work goes unseen.
+template <std::size_t... I>
+std::uint64_t split_loop_of(const std::uint32_t* words, std::size_t n,
+                            std::index_sequence<I...> /*fields*/)
+{
+    std::tuple<std::vector<column_type<I>>...> held{std::vector<column_type<I>>(n)...};
+    for (std::size_t k = 0; k < n; ++k) {
+        const ctlword::control_word w = ctlword::split_control_word(words[k]);
+        ((std::get<I>(held)[k] = static_cast<column_type<I>>(w.*layout::all[I].value)), ...);
+    }
+    return n == 0 ? 0 : (std::uint64_t{std::get<I>(held)[n - 1]} + ...);
+}
+
+std::uint64_t split_loop(const py::buffer& words)
+{
+    const py::buffer_info in = words.request();
+    if (in.ndim != 1 || !is_u32(in) || in.strides[0] != sizeof(std::uint32_t)) {
+        throw py::type_error("words must be a contiguous buffer of 32-bit unsigned integers");
+    }
+    const py::gil_scoped_release unlocked;
+    return split_loop_of(static_cast<const std::uint32_t*>(in.ptr),
+                         static_cast<std::size_t>(in.shape[0]),
+                         std::make_index_sequence<field_count>{});
+}
+
+std::string to_text(py::handle text)
+{
+    if (PyBytes_Check(text.ptr())) {
+        return std::string(py::bytes(py::reinterpret_borrow<py::bytes>(text)));
+    }
+    if (PyUnicode_Check(text.ptr())) {
+        // As Python hands a program's arguments over: UTF-8, with any byte
+        // that is not taken back to itself.
+        const py::object encoded =
+            py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(text.ptr()));
+        if (!encoded) {
+            throw py::error_already_set();
+        }
+        return std::string(py::bytes(encoded));
+    }
+    throw py::type_error("the text must be str or bytes, not " + type_name(text));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_ctlword, m)
+{
+    m.doc() = "The drawing-control word, through the ctlword tool's own C++.";
+
+    py::class_<ctlword::bit_field>(m, "Field", "One field of the word, from the decoder's table.")
+        .def_property_readonly(
+            "name", [](const ctlword::bit_field& f) { return std::string(f.name); },
+            "The field's name, as the report and the record name it.")
+        .def_readonly("low", &ctlword::bit_field::low, "The field's lowest bit.")
+        .def_readonly("width", &ctlword::bit_field::width, "How many bits the field has.")
+        .def_property_readonly("mask", &ctlword::bit_field::mask, "The field's bits, in place.")
+        .def_property_readonly("max", &ctlword::bit_field::max, "The field's largest value.")
+        .def_property_readonly(
+            "about", [](const ctlword::bit_field& f) { return std::string(f.about); },
+            "What the field selects, in a few words.")
+        .def_property_readonly(
+            "two_way",
+            [](const ctlword::bit_field& f) {
+                return !ctlword::all_texts[field_index(std::string(f.name))].is_table();
+            },
+            "True for a field named by a yes-or-no test (any value but 0 is set).")
+        .def_property_readonly(
+            "texts",
+            [](const ctlword::bit_field& f) {
+                const std::size_t i = field_index(std::string(f.name));
+                py::tuple texts(f.values());
+                for (std::uint32_t v = 0; v <= f.max(); ++v) {
+                    texts[v] = text_of(i, v);
+                }
+                return texts;
+            },
+            "The text of each value, as the report prints it: texts[value].")
+        .def("__repr__", [](const ctlword::bit_field& f) {
+            return "Field(" + std::string(f.name) + ", low=" + std::to_string(f.low) +
+                   ", width=" + std::to_string(f.width) + ")";
+        });
+
+    py::tuple table(field_count);
+    for (std::size_t i = 0; i < field_count; ++i) {
+        table[i] = py::cast(layout::all[i], py::return_value_policy::reference);
+    }
+    m.attr("FIELDS") = table;
+    m.attr("RESERVED_MASK") = layout::reserved;
+
+    py::class_<word_view> word(m, "Word",
+                               "A decoded word: the word itself and one int attribute per field.");
+    word.def(py::init([](py::handle w) { return word_view(word_of(w)); }), py::arg("word"),
+             "Decodes a word, an int from 0 to 0xffffffff.")
+        .def_property_readonly(
+            "word", [](const word_view& x) { return x.w.word; }, "The whole word.");
+    for (const ctlword::bit_field& f : layout::all) {
+        const std::string doc = std::string(f.about) + " (" + std::to_string(f.width) +
+                                (f.width == 1 ? " bit" : " bits") + " from bit " +
+                                std::to_string(f.low) + ").";
+        word.def_property_readonly(
+            std::string(f.name).c_str(),
+            [member = f.value](const word_view& x) { return x.w.*member; }, doc.c_str());
+    }
+    word.def(
+            "text",
+            [](const word_view& x, const std::string& name) {
+                const std::size_t i = field_index(name);
+                return text_of(i, x.w.*layout::all[i].value);
+            },
+            py::arg("name"), "The text the report gives the field's value.")
+        .def(
+            "report", [](const word_view& x) { return report_of(x.w); },
+            "The tool's report of the word, byte for byte.")
+        .def_property_readonly(
+            "warns",
+            [](const word_view& x) { return warns(layout::atype.of(x.w), layout::bop.of(x.w)); },
+            "True when the report warns: a block write without the source-only operation.")
+        .def(
+            "to_dict",
+            [](const word_view& x) {
+                py::dict d;
+                d["word"] = x.w.word;
+                for (std::size_t i = 0; i < field_count; ++i) {
+                    const ctlword::bit_field& f = layout::all[i];
+                    py::dict field;
+                    field["value"] = x.w.*f.value;
+                    field["text"] = text_of(i, x.w.*f.value);
+                    d[py::str(std::string(f.name))] = field;
+                }
+                return d;
+            },
+            "The word and each field's value and text, ready for json.dumps.")
+        .def(
+            "replace",
+            [](const word_view& x, const py::kwargs& fields) {
+                return word_view(with_fields(x.w.word, fields));
+            },
+            "A word with the fields given (by value or by text) in place of these; every other "
+            "bit, the reserved ones included, stays.")
+        .def(
+            "diff",
+            [](const word_view& x, const word_view& other) {
+                py::list names;
+                for (const ctlword::bit_field& f : layout::all) {
+                    if (x.w.*f.value != other.w.*f.value) {
+                        names.append(std::string(f.name));
+                    }
+                }
+                return py::tuple(names);
+            },
+            py::arg("other"), "The names of the fields whose values differ, lowest bit first.")
+        .def(
+            "__eq__",
+            [](const word_view& x, py::handle other) -> py::object {
+                if (!py::isinstance<word_view>(other)) {
+                    return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                }
+                return py::bool_(x.w.word == other.cast<const word_view&>().w.word);
+            },
+            py::is_operator())
+        .def("__hash__", [](const word_view& x) { return py::hash(py::int_(x.w.word)); })
+        .def("__repr__", [](const word_view& x) {
+            std::string out = "Word(" + hex8(x.w.word);
+            for (const ctlword::bit_field& f : layout::all) {
+                out += ", " + std::string(f.name) + "=" + std::to_string(x.w.*f.value);
+            }
+            return out + ")";
+        });
+
+    m.def(
+        "decode", [](py::handle w) { return word_view(word_of(w)); }, py::arg("word"),
+        "Decodes a word, an int from 0 to 0xffffffff, into a Word.");
+    m.def(
+        "encode", [](const py::kwargs& fields) { return with_fields(0, fields); },
+        "The word with each field given by keyword, by value or by its text, and every other bit "
+        "0.");
+    m.def(
+        "report", [](py::handle w) { return report_of(ctlword::split_control_word(word_of(w))); },
+        py::arg("word"), "The tool's report of the word, byte for byte, lines ending in \\n.");
+    m.def(
+        "read_hexval", [](py::handle text) { return read_hexval(to_text(text).c_str()); },
+        py::arg("text"),
+        "Reads text as the tool reads its argument: strtoul's base-16 rules, held at 32 bits.");
+    m.def("fields_of", &fields_of, py::arg("words"),
+          "Each field's values for a buffer of 32-bit unsigned words, as a dict of arrays, one "
+          "per field in layout order; the interpreter is released while it runs.");
+    m.def("_split_loop", &split_loop, py::arg("words"),
+          "The plain C++ split of each word into one vector per field, for the benchmark.");
+}
