@@ -211,6 +211,23 @@ std::string diagram()
            " // reserved: bits " + reserved_list() + ", in no field\n";
 }
 
+// "6, 7, 10, 11 and 14": a field's reserved values, lowest first.
+std::string reserved_values_list(const bit_field& f)
+{
+    std::vector<std::string> values;
+    for (std::uint32_t v = 0; v <= f.max(); ++v) {
+        if (f.is_reserved(v)) {
+            values.push_back(number(v));
+        }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == values.size() ? " and " : ", ";
+        out += values[i];
+    }
+    return out;
+}
+
 std::string bits_of(const bit_field& f)
 {
     return f.width == 1 ? number(f.low) : number(f.low) + "-" + number(high(f));
@@ -224,13 +241,15 @@ std::string named_by(std::size_t i)
 
 std::string fields_markdown()
 {
-    std::string out = "| Bits | Field | Selects | Values | Named by |\n|---|---|---|---|---|\n";
+    std::string out = "| Bits | Field | Selects | Values | Reserved values | Named by |\n"
+                      "|---|---|---|---|---|---|\n";
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
         const bit_field& f = layout::all[i];
         out += "| " + bits_of(f) + " | `" + std::string(f.name) + "` | " + std::string(f.about) +
-               " | " + number(unsigned(f.values())) + " | `" + named_by(i) + "` |\n";
+               " | " + number(unsigned(f.values())) + " | " + reserved_values_list(f) + " | `" +
+               named_by(i) + "` |\n";
     }
-    out += "| " + reserved_list() + " | reserved | | | |\n";
+    out += "| " + reserved_list() + " | reserved | | | | |\n";
     return out;
 }
 
@@ -374,6 +393,8 @@ class Field:
     def two_way(self) -> bool: ...
     @property
     def texts(self) -> tuple[str, ...]: ...
+    @property
+    def reserved(self) -> tuple[int, ...]: ...
 
 class Word:
     def __init__(self, word: int) -> None: ...
@@ -390,6 +411,10 @@ class Word:
     def report(self) -> str: ...
     @property
     def warns(self) -> bool: ...
+    @property
+    def reserved(self) -> tuple[str, ...]: ...
+    @property
+    def reserved_bits(self) -> tuple[int, ...]: ...
     def to_dict(self) -> dict[str, Any]: ...
     def replace(self, *, )" +
            keywords.substr(2) + R"() -> Word: ...
@@ -504,9 +529,9 @@ std::string c_macros(const bit_field& f)
            "#define " + F + "_SHIFT " + number(f.low) + "u\n" +    //
            "#define " + F + "_WIDTH " + number(f.width) + "u\n" +  //
            "#define " + F + "_MASK " + hex(f.mask()) + "\n" +      //
-           "#define " + F + "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " +
-           max + "))\n" + "#define " + F + "_PUT(value) CTLWORD_PUT_(value, " + F + "_SHIFT, " +
-           max + ")\n";
+           "#define " + F + "_RESERVED_VALUES " + hex(f.reserved_values) + "\n" + "#define " + F +
+           "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " + max + "))\n" +
+           "#define " + F + "_PUT(value) CTLWORD_PUT_(value, " + F + "_SHIFT, " + max + ")\n";
 }
 
 // The field's entry in CTLWORD_FIELDS.
@@ -525,7 +550,9 @@ std::string c_header()
  * not edit it by hand.
  *
  * For each field F: CTLWORD_F_SHIFT (its lowest bit), CTLWORD_F_WIDTH,
- * CTLWORD_F_MASK (in place), CTLWORD_F_GET(word) and CTLWORD_F_PUT(value).
+ * CTLWORD_F_MASK (in place), CTLWORD_F_RESERVED_VALUES (bit v set when
+ * value v is reserved: the engine gives it no meaning), CTLWORD_F_GET(word)
+ * and CTLWORD_F_PUT(value).
  * PUT refuses a value too wide for its field, never cuts it: with gcc and
  * clang, in C, PUT of a constant is a constant expression and a constant
  * too wide does not compile (C++ has put<field, value>() in the C++

@@ -304,6 +304,18 @@ PYBIND11_MODULE(_ctlword, m)
                 return texts;
             },
             "The text of each value, as the report prints it: texts[value].")
+        .def_property_readonly(
+            "reserved",
+            [](const ctlword::bit_field& f) {
+                py::list values;
+                for (std::uint32_t v = 0; v <= f.max(); ++v) {
+                    if (f.is_reserved(v)) {
+                        values.append(v);
+                    }
+                }
+                return py::tuple(values);
+            },
+            "The values the engine gives no meaning, lowest first.")
         .def("__repr__", [](const ctlword::bit_field& f) {
             return "Field(" + std::string(f.name) + ", low=" + std::to_string(f.low) +
                    ", width=" + std::to_string(f.width) + ")";
@@ -344,6 +356,30 @@ PYBIND11_MODULE(_ctlword, m)
             "warns",
             [](const word_view& x) { return warns(layout::atype.of(x.w), layout::bop.of(x.w)); },
             "True when the report warns: a block write without the source-only operation.")
+        .def_property_readonly(
+            "reserved",
+            [](const word_view& x) {
+                py::list names;
+                for (const ctlword::bit_field& f : layout::all) {
+                    if (f.is_reserved(x.w.*f.value)) {
+                        names.append(std::string(f.name));
+                    }
+                }
+                return py::tuple(names);
+            },
+            "The names of the fields whose value is reserved, lowest bit first.")
+        .def_property_readonly(
+            "reserved_bits",
+            [](const word_view& x) {
+                py::list set;
+                for (unsigned bit = 0; bit < 32; ++bit) {
+                    if (((x.w.word & layout::reserved) >> bit & 1U) != 0) {
+                        set.append(bit);
+                    }
+                }
+                return py::tuple(set);
+            },
+            "The reserved bits (in no field) that are set, lowest first.")
         .def(
             "to_dict",
             [](const word_view& x) {

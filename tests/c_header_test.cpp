@@ -24,6 +24,7 @@ void expect_constants(std::size_t i)
     EXPECT_EQ(c_fields[i].shift, f.low) << f.name;
     EXPECT_EQ(c_fields[i].width, f.width) << f.name;
     EXPECT_EQ(c_fields[i].mask, f.mask()) << f.name;
+    EXPECT_EQ(c_fields[i].reserved_values, f.reserved_values) << f.name;
 }
 
 TEST(CHeader, ConstantsAreTheLayouts)

@@ -18,6 +18,7 @@ CTLWORD_FIELDS(PROBE_FUNCTIONS)
      CTLWORD_##F##_SHIFT,                                                           \
      CTLWORD_##F##_WIDTH,                                                           \
      CTLWORD_##F##_MASK,                                                            \
+     CTLWORD_##F##_RESERVED_VALUES,                                                 \
      get_##f,                                                                       \
      put_##f,                                                                       \
      ctlword_##f##_##kind,                                                          \

@@ -17,6 +17,7 @@ struct c_field {
     uint32_t shift;
     uint32_t width;
     uint32_t mask;
+    uint32_t reserved_values;
     uint32_t (*get)(uint32_t word);
     uint32_t (*put)(uint32_t value);
     const char *const *texts;

@@ -2,8 +2,10 @@
 // How a word splits into its fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -54,6 +56,11 @@ static_assert(ctlword::tables_fit_fields(std::array<bit_field, 1>{{{0, 4, "f"}}}
                                              std::array<std::string_view, 16>{}}));
 static_assert(!ctlword::tables_fit_fields(std::array<bit_field, 1>{{{0, 4, "f"}}},
                                           std::array<ctlword::field_texts, 1>{one_short}));
+
+static_assert(ctlword::reserved_values_fit(std::array<bit_field, 1>{
+    {{0, 3, "f", nullptr, "", ctlword::detail::values_mask(0, 7)}}}));
+static_assert(!ctlword::reserved_values_fit(std::array<bit_field, 1>{
+    {{0, 3, "f", nullptr, "", ctlword::detail::values_mask(8)}}}));
 
 // The split is usable at compile time.
 static_assert(ctlword::split_control_word(ctlword::layout::atype.mask()).atype ==
@@ -129,6 +136,27 @@ TEST(Layout, EachFieldAtItsBits)
     const ctlword::control_word w = ctlword::split_control_word(0xF0);
     EXPECT_EQ(w.atype, 7U);
     EXPECT_EQ(w.xyblit, 1U);
+}
+
+// A value is reserved exactly when the report names it as one, and each
+// kind of field that can hold one holds some.
+TEST(Layout, ReservedValuesAreThoseTheTextsCallReserved)
+{
+    const std::string_view reserved_texts[] = {"reserved", "reserved trap", "error! no such mode"};
+    std::size_t reserved = 0;
+    for (std::size_t i = 0; i < ctlword::layout::all.size(); ++i) {
+        const bit_field& f = ctlword::layout::all[i];
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            const std::string_view text = ctlword::all_texts[i].of(v);
+            const bool named_reserved =
+                std::find(std::begin(reserved_texts), std::end(reserved_texts), text) !=
+                std::end(reserved_texts);
+            EXPECT_EQ(f.is_reserved(v), named_reserved)
+                << f.name << " " << v << " \"" << text << '"';
+            reserved += f.is_reserved(v) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reserved, 0U);
 }
 
 // Putting a field into a word mirrors taking it out, at compile time too.

@@ -176,3 +176,16 @@ def test_every_name_has_a_docstring():
             assert thing.__doc__, name
     for f in ctlword.FIELDS:
         assert getattr(ctlword.Word, f.name).__doc__.startswith(f.about)
+
+
+def test_reserved_values_and_bits():
+    opcode = next(f for f in ctlword.FIELDS if f.name == "opcode")
+    assert all(opcode.texts[v].startswith("reserved") for v in opcode.reserved)
+    word = ctlword.encode(opcode=opcode.reserved[0]) | ctlword.RESERVED_MASK
+    w = ctlword.decode(word)
+    assert w.reserved == ("opcode",)
+    assert w.reserved_bits == tuple(b for b in range(32) if ctlword.RESERVED_MASK >> b & 1)
+    assert ctlword.decode(0).reserved == () and ctlword.decode(0).reserved_bits == ()
+    # Every field whose value is reserved is named, in layout order.
+    every = ctlword.encode(**{f.name: f.reserved[-1] for f in ctlword.FIELDS if f.reserved})
+    assert ctlword.decode(every).reserved == tuple(f.name for f in ctlword.FIELDS if f.reserved)

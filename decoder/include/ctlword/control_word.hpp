@@ -54,6 +54,8 @@ struct bit_field {
     std::uint32_t control_word::*value = nullptr;
     // What the field selects, in a few words.
     std::string_view about{};
+    // Bit v set when value v is reserved: the engine gives it no meaning.
+    std::uint32_t reserved_values = 0;
 
     [[nodiscard]] constexpr std::uint32_t max() const noexcept
     {
@@ -62,6 +64,10 @@ struct bit_field {
     [[nodiscard]] constexpr std::uint32_t mask() const noexcept { return max() << low; }
     [[nodiscard]] constexpr std::size_t values() const noexcept { return std::size_t{max()} + 1U; }
     [[nodiscard]] constexpr bool fits(std::uint32_t v) const noexcept { return v <= max(); }
+    [[nodiscard]] constexpr bool is_reserved(std::uint32_t v) const noexcept
+    {
+        return v < 32 && ((reserved_values >> v) & 1U) != 0;
+    }
     [[nodiscard]] constexpr std::uint32_t of(std::uint32_t word) const noexcept
     {
         return (word >> low) & max();
@@ -98,8 +104,20 @@ template <const bit_field& F, std::uint32_t V>
     return V << F.low;
 }
 
+namespace detail {
+// The mask of a list of values, bit v for value v.
+template <typename... Values>
+constexpr std::uint32_t values_mask(Values... values) noexcept
+{
+    return (std::uint32_t{0} | ... | (std::uint32_t{1} << values));
+}
+}  // namespace detail
+
 namespace layout {
-#define CTLWORD_FIELD(field, low, width, about, label, suffix)                                     \
+#define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts)                    \
+    inline constexpr bit_field field{                                                              \
+        low, width, #field, &control_word::field, about, detail::values_mask reserved};
+#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
     inline constexpr bit_field field{low, width, #field, &control_word::field, about};
 #include "fields.def"
 
@@ -220,7 +238,7 @@ struct two_way {
 
 // F_names for each field named by a table (opcode_names, ...), F_texts for
 // each two-way one (xyblit_texts, ...).
-#define CTLWORD_NAMED(field, low, width, about, label, suffix, texts)                              \
+#define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts)                    \
     inline constexpr auto field##_names = names texts;
 #define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
     inline constexpr two_way field##_texts{set, clear};
@@ -253,7 +271,7 @@ struct field_texts {
 
 // The texts of each field, in the order of layout::all.
 inline constexpr std::array<field_texts, layout::all.size()> all_texts{
-#define CTLWORD_NAMED(field, low, width, about, label, suffix, texts) field##_names,
+#define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts) field##_names,
 #define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear) field##_texts,
 #include "fields.def"
 };
@@ -273,5 +291,19 @@ template <std::size_t N>
 }
 static_assert(tables_fit_fields(layout::all, all_texts),
               "a name table must have one text for each value of its field");
+
+// True when every reserved value is a value of its field.
+template <std::size_t N>
+[[nodiscard]] constexpr bool reserved_values_fit(const std::array<bit_field, N>& fields) noexcept
+{
+    for (const bit_field& f : fields) {
+        const std::uint32_t values = f.values() >= 32 ? ~0U : (1U << f.values()) - 1U;
+        if ((f.reserved_values & ~values) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(reserved_values_fit(layout::all), "a reserved value must be a value of its field");
 
 }  // namespace ctlword

@@ -6,7 +6,9 @@
  * not edit it by hand.
  *
  * For each field F: CTLWORD_F_SHIFT (its lowest bit), CTLWORD_F_WIDTH,
- * CTLWORD_F_MASK (in place), CTLWORD_F_GET(word) and CTLWORD_F_PUT(value).
+ * CTLWORD_F_MASK (in place), CTLWORD_F_RESERVED_VALUES (bit v set when
+ * value v is reserved: the engine gives it no meaning), CTLWORD_F_GET(word)
+ * and CTLWORD_F_PUT(value).
  * PUT refuses a value too wide for its field, never cuts it: with gcc and
  * clang, in C, PUT of a constant is a constant expression and a constant
  * too wide does not compile (C++ has put<field, value>() in the C++
@@ -74,6 +76,7 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
 #define CTLWORD_OPCODE_SHIFT 0u
 #define CTLWORD_OPCODE_WIDTH 4u
 #define CTLWORD_OPCODE_MASK 0x0000000fu
+#define CTLWORD_OPCODE_RESERVED_VALUES 0x00004cc0u
 #define CTLWORD_OPCODE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_OPCODE_SHIFT) & 0x0000000fu))
 #define CTLWORD_OPCODE_PUT(value) CTLWORD_PUT_(value, CTLWORD_OPCODE_SHIFT, 0x0000000fu)
 CTLWORD_UNUSED_ static const char *const ctlword_opcode_names[16] = {
@@ -99,6 +102,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_opcode_names[16] = {
 #define CTLWORD_ATYPE_SHIFT 4u
 #define CTLWORD_ATYPE_WIDTH 3u
 #define CTLWORD_ATYPE_MASK 0x00000070u
+#define CTLWORD_ATYPE_RESERVED_VALUES 0x00000064u
 #define CTLWORD_ATYPE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ATYPE_SHIFT) & 0x00000007u))
 #define CTLWORD_ATYPE_PUT(value) CTLWORD_PUT_(value, CTLWORD_ATYPE_SHIFT, 0x00000007u)
 CTLWORD_UNUSED_ static const char *const ctlword_atype_names[8] = {
@@ -116,6 +120,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_atype_names[8] = {
 #define CTLWORD_XYBLIT_SHIFT 7u
 #define CTLWORD_XYBLIT_WIDTH 1u
 #define CTLWORD_XYBLIT_MASK 0x00000080u
+#define CTLWORD_XYBLIT_RESERVED_VALUES 0x00000000u
 #define CTLWORD_XYBLIT_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_XYBLIT_SHIFT) & 0x00000001u))
 #define CTLWORD_XYBLIT_PUT(value) CTLWORD_PUT_(value, CTLWORD_XYBLIT_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_xyblit_texts[2] = {
@@ -127,6 +132,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_xyblit_texts[2] = {
 #define CTLWORD_ZMODE_SHIFT 8u
 #define CTLWORD_ZMODE_WIDTH 3u
 #define CTLWORD_ZMODE_MASK 0x00000700u
+#define CTLWORD_ZMODE_RESERVED_VALUES 0x00000002u
 #define CTLWORD_ZMODE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ZMODE_SHIFT) & 0x00000007u))
 #define CTLWORD_ZMODE_PUT(value) CTLWORD_PUT_(value, CTLWORD_ZMODE_SHIFT, 0x00000007u)
 CTLWORD_UNUSED_ static const char *const ctlword_zmode_names[8] = {
@@ -144,6 +150,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_zmode_names[8] = {
 #define CTLWORD_SOLID_SHIFT 11u
 #define CTLWORD_SOLID_WIDTH 1u
 #define CTLWORD_SOLID_MASK 0x00000800u
+#define CTLWORD_SOLID_RESERVED_VALUES 0x00000000u
 #define CTLWORD_SOLID_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SOLID_SHIFT) & 0x00000001u))
 #define CTLWORD_SOLID_PUT(value) CTLWORD_PUT_(value, CTLWORD_SOLID_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_solid_texts[2] = {
@@ -155,6 +162,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_solid_texts[2] = {
 #define CTLWORD_ARCLEAR_SHIFT 12u
 #define CTLWORD_ARCLEAR_WIDTH 1u
 #define CTLWORD_ARCLEAR_MASK 0x00001000u
+#define CTLWORD_ARCLEAR_RESERVED_VALUES 0x00000000u
 #define CTLWORD_ARCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ARCLEAR_SHIFT) & 0x00000001u))
 #define CTLWORD_ARCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_ARCLEAR_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_arclear_texts[2] = {
@@ -166,6 +174,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_arclear_texts[2] = {
 #define CTLWORD_SGNCLEAR_SHIFT 13u
 #define CTLWORD_SGNCLEAR_WIDTH 1u
 #define CTLWORD_SGNCLEAR_MASK 0x00002000u
+#define CTLWORD_SGNCLEAR_RESERVED_VALUES 0x00000000u
 #define CTLWORD_SGNCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SGNCLEAR_SHIFT) & 0x00000001u))
 #define CTLWORD_SGNCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_SGNCLEAR_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_sgnclear_texts[2] = {
@@ -177,6 +186,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_sgnclear_texts[2] = {
 #define CTLWORD_SHIFTCLEAR_SHIFT 14u
 #define CTLWORD_SHIFTCLEAR_WIDTH 1u
 #define CTLWORD_SHIFTCLEAR_MASK 0x00004000u
+#define CTLWORD_SHIFTCLEAR_RESERVED_VALUES 0x00000000u
 #define CTLWORD_SHIFTCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SHIFTCLEAR_SHIFT) & 0x00000001u))
 #define CTLWORD_SHIFTCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_SHIFTCLEAR_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_shiftclear_texts[2] = {
@@ -188,6 +198,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_shiftclear_texts[2] = {
 #define CTLWORD_BOP_SHIFT 16u
 #define CTLWORD_BOP_WIDTH 4u
 #define CTLWORD_BOP_MASK 0x000f0000u
+#define CTLWORD_BOP_RESERVED_VALUES 0x00000000u
 #define CTLWORD_BOP_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BOP_SHIFT) & 0x0000000fu))
 #define CTLWORD_BOP_PUT(value) CTLWORD_PUT_(value, CTLWORD_BOP_SHIFT, 0x0000000fu)
 CTLWORD_UNUSED_ static const char *const ctlword_bop_names[16] = {
@@ -213,6 +224,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_bop_names[16] = {
 #define CTLWORD_OPACITY_SHIFT 20u
 #define CTLWORD_OPACITY_WIDTH 4u
 #define CTLWORD_OPACITY_MASK 0x00f00000u
+#define CTLWORD_OPACITY_RESERVED_VALUES 0x00000000u
 #define CTLWORD_OPACITY_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_OPACITY_SHIFT) & 0x0000000fu))
 #define CTLWORD_OPACITY_PUT(value) CTLWORD_PUT_(value, CTLWORD_OPACITY_SHIFT, 0x0000000fu)
 CTLWORD_UNUSED_ static const char *const ctlword_opacity_texts[2] = {
@@ -224,6 +236,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_opacity_texts[2] = {
 #define CTLWORD_BITMOD_SHIFT 25u
 #define CTLWORD_BITMOD_WIDTH 4u
 #define CTLWORD_BITMOD_MASK 0x1e000000u
+#define CTLWORD_BITMOD_RESERVED_VALUES 0x00003760u
 #define CTLWORD_BITMOD_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BITMOD_SHIFT) & 0x0000000fu))
 #define CTLWORD_BITMOD_PUT(value) CTLWORD_PUT_(value, CTLWORD_BITMOD_SHIFT, 0x0000000fu)
 CTLWORD_UNUSED_ static const char *const ctlword_bitmod_names[16] = {
@@ -249,6 +262,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_bitmod_names[16] = {
 #define CTLWORD_PATTERN_SHIFT 29u
 #define CTLWORD_PATTERN_WIDTH 1u
 #define CTLWORD_PATTERN_MASK 0x20000000u
+#define CTLWORD_PATTERN_RESERVED_VALUES 0x00000000u
 #define CTLWORD_PATTERN_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_PATTERN_SHIFT) & 0x00000001u))
 #define CTLWORD_PATTERN_PUT(value) CTLWORD_PUT_(value, CTLWORD_PATTERN_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_pattern_texts[2] = {
@@ -260,6 +274,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_pattern_texts[2] = {
 #define CTLWORD_BGTRANSPARENT_SHIFT 30u
 #define CTLWORD_BGTRANSPARENT_WIDTH 1u
 #define CTLWORD_BGTRANSPARENT_MASK 0x40000000u
+#define CTLWORD_BGTRANSPARENT_RESERVED_VALUES 0x00000000u
 #define CTLWORD_BGTRANSPARENT_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BGTRANSPARENT_SHIFT) & 0x00000001u))
 #define CTLWORD_BGTRANSPARENT_PUT(value) CTLWORD_PUT_(value, CTLWORD_BGTRANSPARENT_SHIFT, 0x00000001u)
 CTLWORD_UNUSED_ static const char *const ctlword_bgtransparent_texts[2] = {
