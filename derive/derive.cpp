@@ -13,6 +13,7 @@
 //   ctlword-derive lines-mdoc-tail   and from bop's on
 //   ctlword-derive alike-words       the words whose every field holds one value
 //   ctlword-derive python-stub       ctlword/_ctlword.pyi, the Python module's types
+//   ctlword-derive layout-json       the layout and its texts as JSON
 //   ctlword-derive c-header          <ctlword/ctlword.h>, the layout for C
 #include <algorithm>
 #include <cstdio>
@@ -360,6 +361,49 @@ std::string lines_mdoc_tail()
     return lines_mdoc(false);
 }
 
+// A text as a JSON string; the texts are ASCII.
+std::string json_string(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The layout as JSON, for programs other than C and C++ (the page's test):
+// each field's name, lowest bit, width, what it selects, its reserved
+// values and the text of each value, and the reserved bits.
+std::string layout_json()
+{
+    std::string out = "{\"fields\": [";
+    for (std::size_t i = 0; i < layout::all.size(); ++i) {
+        const bit_field& f = layout::all[i];
+        std::string reserved;
+        std::string texts;
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            if (f.is_reserved(v)) {
+                reserved += (reserved.empty() ? "" : ", ") + number(v);
+            }
+            texts += (v == 0 ? "" : ", ") + json_string(ctlword::all_texts[i].of(v));
+        }
+        out += std::string(i == 0 ? "" : ",") + "\n  {\"name\": " + json_string(f.name) +
+               ", \"low\": " + number(f.low) + ", \"width\": " + number(f.width) +
+               ", \"about\": " + json_string(f.about) + ", \"reserved\": [" + reserved +
+               "], \"texts\": [" + texts + "]}";
+    }
+    std::string bits;
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        if (reserved(bit)) {
+            bits += (bits.empty() ? "" : ", ") + number(bit);
+        }
+    }
+    return out + "\n],\n \"reserved_bits\": [" + bits + "]}\n";
+}
+
 // The typing stub of the Python module's extension, ctlword/_ctlword.pyi:
 // every field is an attribute of Word and a keyword of encode and replace.
 std::string python_stub()
@@ -661,6 +705,7 @@ int main(int argc, char* argv[])
                               {"lines-mdoc-tail", lines_mdoc_tail},
                               {"alike-words", alike_words},
                               {"python-stub", python_stub},
+                              {"layout-json", layout_json},
                               {"c-header", c_header}};
     for (const output& o : outputs) {
         if (argc == 2 && std::strcmp(argv[1], o.name) == 0) {

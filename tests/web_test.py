@@ -16,6 +16,7 @@ usage: web_test.py PAGE GOLDEN_DIR TOOL AXE_JS [SCREENSHOT_DIR]
 """
 import json
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -135,8 +136,17 @@ class Page:
 
 
 def main():
-    page_path, golden_dir, tool, axe_path = sys.argv[1:5]
-    screenshots = sys.argv[5] if len(sys.argv) > 5 else None
+    page_path, golden_dir, tool, axe_path, derive = sys.argv[1:6]
+    screenshots = sys.argv[6] if len(sys.argv) > 6 else None
+    layout = json.loads(subprocess.run([derive, "layout-json"], capture_output=True, check=True).stdout)
+    fields = layout["fields"]
+    by_name = {f["name"]: f for f in fields}
+
+    def value_of(field, w):
+        return (w >> field["low"]) & (2 ** field["width"] - 1)
+
+    def put(field, v):
+        return v << field["low"]
     url = "file://" + urllib.parse.quote(os.path.abspath(page_path))
     if not os.path.exists(axe_path):
         raise SystemExit(f"{axe_path} is missing: run npm ci --prefix tests")
@@ -337,6 +347,121 @@ def main():
                 if not alert:
                     check(f"{size} bytes: report", page.report(), run_tool(argument))
 
+            # What each field selects, beside its control and as its bits'
+            # description.
+            page.open("#0")
+            for f in fields:
+                about = driver.find_element(By.CSS_SELECTOR, f'[data-about="{f["name"]}"]')
+                check(f"about {f['name']}", about.text, f["about"])
+                group = driver.find_element(By.CSS_SELECTOR, f'#bits [aria-label="{f["name"]}"]')
+                check(f"bits of {f['name']} described", group.get_attribute("aria-describedby"),
+                      about.get_attribute("id"))
+
+            # The notes: one for each field whose value is reserved, one for
+            # each reserved bit set; none (and hidden) for a word without.
+            def notes():
+                items = driver.find_elements(By.CSS_SELECTOR, "#notes li")
+                return sorted((i.get_attribute("data-field") or "", i.get_attribute("data-bit") or "")
+                              for i in items)
+            reserved_fields = [f for f in fields if f["reserved"]]
+            every_reserved_value = sum(put(f, f["reserved"][0]) for f in reserved_fields)
+            every_reserved_bit = sum(1 << b for b in layout["reserved_bits"])
+            note_cases = [
+                (0, [], []),
+                (every_reserved_bit ^ (2 ** 32 - 1), [], []),
+                (every_reserved_value, [f["name"] for f in reserved_fields], []),
+                (every_reserved_bit, [], layout["reserved_bits"]),
+                (put(reserved_fields[0], reserved_fields[0]["reserved"][-1]) | 1 << layout["reserved_bits"][0],
+                 [reserved_fields[0]["name"]], layout["reserved_bits"][:1]),
+            ]
+            for w, named, bits_set in note_cases:
+                page.open(f"#{w:x}")
+                want = sorted([(n, "") for n in named] + [("", str(b)) for b in bits_set])
+                check(f"notes on {w:08x}", notes(), want)
+                check(f"notes on {w:08x} hidden", driver.find_element(By.ID, "notes").is_displayed(), bool(want))
+                check(f"report of {w:08x} beside the notes", page.report(), run_tool(f"{w:x}"))
+
+            # bop's truth table: bit 2 * S + D of its value, for every value.
+            bop = by_name["bop"]
+            for v in range(2 ** bop["width"]):
+                page.open(f"#{put(bop, v):x}")
+                for d in (0, 1):
+                    for s_ in (0, 1):
+                        cell = driver.find_element(By.CSS_SELECTOR, f'#bop-truth td[data-d="{d}"][data-s="{s_}"]')
+                        check(f"bop {v}: D {d}, S {s_}", cell.text, str((v >> (2 * s_ + d)) & 1))
+            headers = [h.text for h in driver.find_elements(By.CSS_SELECTOR, "#bop-truth th")]
+            check("truth table's headers", headers, ["D = 0", "D = 1", "S = 0", "S = 1"])
+
+            # Dark, as the system asks, and on paper.
+            def media(features, kind=""):
+                driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": kind, "features": features})
+            media([{"name": "prefers-color-scheme", "value": "dark"}])
+            page.open("#40")
+            background = page.js("return getComputedStyle(document.body).backgroundColor")
+            channels = [int(c) for c in background[background.index("(") + 1:-1].split(",")[:3]]
+            check(f"dark background ({background})", max(channels) < 64, True)
+            media([{"name": "prefers-color-scheme", "value": "light"}])
+            page.open("#40")
+            background = page.js("return getComputedStyle(document.body).backgroundColor")
+            channels = [int(c) for c in background[background.index("(") + 1:-1].split(",")[:3]]
+            check(f"light background ({background})", min(channels) > 192, True)
+            media([], "print")
+            shown = {what: driver.find_element(By.CSS_SELECTOR, what).is_displayed()
+                     for what in ("#report", "#read-as", "#bits", ".copy", "#fields", "#words")}
+            check("on paper", shown, {"#report": True, "#read-as": True, "#bits": True,
+                                      ".copy": False, "#fields": False, "#words": False})
+            media([])
+
+            # A whole trace: 100,000 words, at most 300 rows in the page at a
+            # time, each the right line wherever the list is scrolled to, with
+            # its changed and reserved marks; too long for the address, which
+            # says so and still holds the word.
+            rng = random.Random(20)
+            trace = [f"{rng.getrandbits(32) & rng.getrandbits(32):08x}" for _ in range(100_000)]
+            trace[0], trace[1], trace[2] = "40", "zz", trace[3]
+            trace_words = [int(t, 16) if t != "zz" else 0 for t in trace]
+            page.open("#40")
+            page.set_text("words", "\n".join(trace))
+            wrap = driver.find_element(By.CSS_SELECTOR, ".table-wrap")
+            for where in (0, 0.37, 0.5, 0.999, 1, 0.0001):
+                page.js("const w = arguments[0]; w.scrollTop = arguments[1] * (w.scrollHeight - w.clientHeight);",
+                        wrap, where)
+                rows = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+                    const wrap = arguments[0];
+                    requestAnimationFrame(() => requestAnimationFrame(() => {
+                      const top = wrap.getBoundingClientRect().top;
+                      done([...document.querySelectorAll('#words-table tbody tr')].map(r => [r.dataset.line || '',
+                        r.getBoundingClientRect().top - top, r.getBoundingClientRect().bottom - top,
+                        r.querySelector('button') ? r.querySelector('button').textContent : '',
+                        [...r.querySelectorAll('td[data-field]')].map(c => [c.dataset.field,
+                          c.firstChild.textContent, c.classList.contains('changed'),
+                          c.classList.contains('reserved'), c.querySelector('.mark') !== null])]));
+                    }));""", wrap)
+                lines = [r for r in rows if r[0]]
+                check(f"trace at {where}: rows in the page", len(lines) <= 300, True)
+                in_view = [r for r in lines if r[2] > 0 and r[1] < wrap.size["height"]]
+                check(f"trace at {where}: rows in view", len(in_view) > 5, True)
+                for line, _, _, shown_word, cells in in_view:
+                    n = int(line)
+                    w = trace_words[n - 1]
+                    check(f"trace line {n}: word", shown_word, f"{w:08x}")
+                    for name, content, changed, reserved, marked in cells:
+                        f = by_name[name]
+                        v = value_of(f, w)
+                        check(f"trace line {n}: {name}", content, f"{v} {f['texts'][v]}")
+                        differs = n > 1 and value_of(f, trace_words[n - 2]) != v
+                        check(f"trace line {n}: {name} changed", changed, differs)
+                        check(f"trace line {n}: {name} reserved", (reserved, marked), (v in f["reserved"],) * 2)
+            check("trace: the page says the address holds the word alone",
+                  "address" in driver.find_element(By.ID, "list-note").text, True)
+            check("trace: the address holds the word alone", page.settled_fragment("#40"), "#40")
+            # Lines of a list too long to be an argument, and the list's marks
+            # start again after one.
+            page.set_text("words", "40\n" + "0" * (limit + 1) + "\n40")
+            cells = page.js("return [...document.querySelectorAll('#words-table tbody tr[data-line]')]"
+                            ".map(r => r.cells[0].textContent)")
+            check("too long a line in a list", cells, ["00000040", "too long", "00000040"])
+
             # The bit row fits on one line at 1024 px and wider.
             for width in (1024, 1400):
                 driver.set_window_size(width, 900)
@@ -346,8 +471,10 @@ def main():
                 check(f"bit row on one line at {width} px", len(set(tops)), 1)
 
             # axe-core, at 1400 px and on a 375 px phone, on two words and a list.
-            states = ["#40", "#c0170845", "#40&words=40%0Ac0040%0Affffffff"]
-            for width in (1400, 375):
+            states = ["#40", "#c0170845", "#40&words=40%0Ac0040%0Affffffff",
+                      f"#{every_reserved_value | every_reserved_bit:x}&words=0%0A{every_reserved_value:x}"]
+            for width, scheme in ((1400, "light"), (375, "light"), (1400, "dark"), (375, "dark")):
+                media([{"name": "prefers-color-scheme", "value": scheme}])
                 if width == 375:
                     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                            {"width": 375, "height": 812, "deviceScaleFactor": 2, "mobile": True})
@@ -361,12 +488,12 @@ def main():
                         "axe.run(document).then(r => done(r.violations.map("
                         "v => v.id + ': ' + v.nodes.map(n => n.target.join(' ')).join(', '))))"
                         ".catch(e => done(['axe failed: ' + e]));")
-                    check(f"axe-core at {width} px on {state}", result, [])
+                    check(f"axe-core at {width} px, {scheme}, on {state}", result, [])
                     clipped = page.js("const r = document.getElementById('report');"
                                       "return document.documentElement.scrollWidth > innerWidth ||"
                                       " r.scrollWidth > r.clientWidth;")
-                    check(f"something clipped at {width} px on {state}", clipped, False)
-                if screenshots:
+                    check(f"something clipped at {width} px, {scheme}, on {state}", clipped, False)
+                if screenshots and (scheme == "light" or width == 1400):
                     page.open("#40&words=40%0Ac0040" if width == 375 else "#40&words=40%0Ac0040%0Ac0170845")
                     if width == 375:
                         height = page.js("return document.documentElement.scrollHeight")
@@ -375,8 +502,10 @@ def main():
                                                 "deviceScaleFactor": 1, "mobile": True})
                     else:
                         driver.set_window_size(1400, page.js("return document.documentElement.scrollHeight") + 40)
-                    driver.save_screenshot(os.path.join(screenshots, f"ctlword-page-{width}.png"))
-            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+                    name = f"ctlword-page-{width}" + ("-dark" if scheme == "dark" else "")
+                    driver.save_screenshot(os.path.join(screenshots, name + ".png"))
+                driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            media([])
 
             # A module that cannot be started: the page says so.
             with open(page_path, encoding="ascii") as f:

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <ctlword/control_word.hpp>
 
@@ -20,6 +21,14 @@ namespace {
 std::array<char, 32 * 4096> argument{};
 std::size_t argument_used = 0;
 report_text report{};
+
+// A list of arguments, one a line, read at once: room for 8 MiB of text
+// and a million lines, a trace of a long run. Each line's word, and 1 in
+// list_long where the line is longer than any argument.
+std::array<char, std::size_t{8} << 20U> list_text{};
+std::array<std::uint32_t, std::size_t{1} << 20U> list_word{};
+std::array<std::uint8_t, std::size_t{1} << 20U> list_long{};
+bool list_cut = false;
 
 }  // namespace
 
@@ -72,6 +81,70 @@ __attribute__((export_name("warning_size"))) std::size_t warning_size()
     return line_text::warning.size();
 }
 
+__attribute__((export_name("list_buffer"))) char* list_buffer()
+{
+    return list_text.data();
+}
+
+__attribute__((export_name("list_capacity"))) std::size_t list_capacity()
+{
+    return list_text.size() - 1;
+}
+
+// Reads the first length bytes of the list buffer, split at each line
+// feed, each line as the tool reads its argument (up to a NUL, as the
+// kernel hands it over); returns the number of lines, one more than the
+// line feeds. The buffer's line feeds are spent.
+__attribute__((export_name("read_list"))) std::size_t read_list(std::size_t length)
+{
+    length = length < list_text.size() ? length : list_text.size() - 1;
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    list_cut = false;
+    for (;;) {
+        if (lines == list_word.size()) {
+            list_cut = true;
+            break;
+        }
+        const void* feed = std::memchr(&list_text[start], '\n', length - start);
+        const std::size_t end =
+            feed == nullptr
+                ? length
+                : static_cast<std::size_t>(static_cast<const char*>(feed) - list_text.data());
+        list_text[end] = '\0';
+        const bool too_long = strnlen(&list_text[start], end - start) > argument.size() - 1;
+        list_long[lines] = too_long ? 1 : 0;
+        list_word[lines] = too_long ? 0 : read_hexval(&list_text[start]);
+        ++lines;
+        if (end == length) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+__attribute__((export_name("list_words"))) const std::uint32_t* list_words()
+{
+    return list_word.data();
+}
+
+__attribute__((export_name("list_too_long"))) const std::uint8_t* list_too_long()
+{
+    return list_long.data();
+}
+
+// Whether the last list had more lines than the page holds.
+__attribute__((export_name("list_was_cut"))) bool list_was_cut()
+{
+    return list_cut;
+}
+
+__attribute__((export_name("reserved_mask"))) std::uint32_t reserved_mask()
+{
+    return ctlword::layout::reserved;
+}
+
 __attribute__((export_name("field_count"))) std::size_t field_count()
 {
     return ctlword::layout::all.size();
@@ -95,6 +168,23 @@ __attribute__((export_name("field_name_bytes"))) const char* field_name_bytes(st
 __attribute__((export_name("field_name_size"))) std::size_t field_name_size(std::size_t i)
 {
     return ctlword::layout::all.at(i).name.size();
+}
+
+__attribute__((export_name("field_about_bytes"))) const char* field_about_bytes(std::size_t i)
+{
+    return ctlword::layout::all.at(i).about.data();
+}
+
+__attribute__((export_name("field_about_size"))) std::size_t field_about_size(std::size_t i)
+{
+    return ctlword::layout::all.at(i).about.size();
+}
+
+// Bit v set when value v of field i is reserved.
+__attribute__((export_name("field_reserved_values"))) std::uint32_t
+field_reserved_values(std::size_t i)
+{
+    return ctlword::layout::all.at(i).reserved_values;
 }
 
 // Whether field i is named by a table (one text a value) or by a two-way
