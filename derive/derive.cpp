@@ -265,11 +265,12 @@ std::string fields_mdoc()
         name = std::max(name, std::string(f.name),
                         [](const auto& a, const auto& b) { return a.size() < b.size(); });
     }
-    std::string out = ".Bl -column \"" + bits + "\" \"" + name + "\" \"Values\" -offset indent\n";
-    out += ".It Em Bits Ta Em Field Ta Em Values\n";
+    std::string out =
+        ".Bl -column \"" + bits + "\" \"" + name + "\" \"Values\" \"Selects\" -offset indent\n";
+    out += ".It Em Bits Ta Em Field Ta Em Values Ta Em Selects\n";
     for (const bit_field& f : layout::all) {
         out += ".It " + bits_of(f) + " Ta " + std::string(f.name) + " Ta " +
-               number(unsigned(f.values())) + "\n";
+               number(unsigned(f.values())) + " Ta " + std::string(f.about) + "\n";
     }
     out += ".El\n";
     return out;

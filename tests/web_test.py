@@ -452,9 +452,39 @@ def main():
                         differs = n > 1 and value_of(f, trace_words[n - 2]) != v
                         check(f"trace line {n}: {name} changed", changed, differs)
                         check(f"trace line {n}: {name} reserved", (reserved, marked), (v in f["reserved"],) * 2)
+            page.js("const w = arguments[0]; w.scrollTop = w.scrollHeight;", wrap)
+            last_line = driver.execute_async_script(
+                "const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() =>"
+                "done(Math.max(...[...document.querySelectorAll('#words-table tr[data-line]')]"
+                ".map(r => Number(r.dataset.line))))));")
+            check("trace: the last line at the end", last_line, len(trace))
+            box_lines = page.js("return document.getElementById('words').value.split('\\n').length")
+            check(f"trace: the box holds the list's first lines ({box_lines})", 0 < box_lines < len(trace), True)
+            check("trace: the page says the box holds the first lines",
+                  "first" in driver.find_element(By.ID, "list-note").text, True)
+            # An edit in the box changes its line and keeps the rest of the list.
+            page.js("const e = document.getElementById('words'); e.setRangeText('c0040', 0, 2);"
+                    "e.dispatchEvent(new Event('input'));")
+            page.js("const w = arguments[0]; w.scrollTop = 0;", wrap)
+            first_word = driver.execute_async_script(
+                "const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() =>"
+                "done(document.querySelector('#words-table tr[data-line=\"1\"] button').textContent)));")
+            check("trace: line 1 after an edit", first_word, "000c0040")
+            page.js("const w = arguments[0]; w.scrollTop = w.scrollHeight;", wrap)
+            tail_word = driver.execute_async_script(
+                "const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() =>"
+                f"done(document.querySelector('#words-table tr[data-line=\"{len(trace)}\"] button').textContent)));")
+            check("trace: the last line after an edit", tail_word, trace[-1])
             check("trace: the page says the address holds the word alone",
                   "address" in driver.find_element(By.ID, "list-note").text, True)
             check("trace: the address holds the word alone", page.settled_fragment("#40"), "#40")
+            # The whole box selected and replaced replaces the whole list.
+            words_box = driver.find_element(By.ID, "words")
+            words_box.send_keys(Keys.CONTROL, "a")
+            words_box.send_keys("40")
+            check("trace replaced: rows", page.js(
+                "return document.querySelectorAll('#words-table tr[data-line]').length"), 1)
+            check("trace replaced: note", driver.find_element(By.ID, "list-note").text, "")
             # Lines of a list too long to be an argument, and the list's marks
             # start again after one.
             page.set_text("words", "40\n" + "0" * (limit + 1) + "\n40")
