@@ -52,6 +52,17 @@ std::string range(const bit_field& f)
 }
 
 // "31, 24 and 15": the reserved bits, highest first.
+// "a, b and c".
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out += i == 0 ? "" : i + 1 == items.size() ? " and " : ", ";
+        out += items[i];
+    }
+    return out;
+}
+
 std::string reserved_list()
 {
     std::vector<std::string> bits;
@@ -60,12 +71,7 @@ std::string reserved_list()
             bits.push_back(number(bit));
         }
     }
-    std::string out;
-    for (std::size_t i = 0; i < bits.size(); ++i) {
-        out += i == 0 ? "" : i + 1 == bits.size() ? " and " : ", ";
-        out += bits[i];
-    }
-    return out;
+    return listed(bits);
 }
 
 // One cell of the drawing: a field, or a reserved bit (field == nullptr).
@@ -221,12 +227,7 @@ std::string reserved_values_list(const bit_field& f)
             values.push_back(number(v));
         }
     }
-    std::string out;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        out += i == 0 ? "" : i + 1 == values.size() ? " and " : ", ";
-        out += values[i];
-    }
-    return out;
+    return listed(values);
 }
 
 std::string bits_of(const bit_field& f)
@@ -362,8 +363,9 @@ std::string lines_mdoc_tail()
     return lines_mdoc(false);
 }
 
-// A text as a JSON string; the texts are ASCII.
-std::string json_string(std::string_view text)
+// A text as a C string literal, which for the table's texts (ASCII, no
+// control character) is a JSON string too.
+std::string literal(std::string_view text)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -389,11 +391,11 @@ std::string layout_json()
             if (f.is_reserved(v)) {
                 reserved += (reserved.empty() ? "" : ", ") + number(v);
             }
-            texts += (v == 0 ? "" : ", ") + json_string(ctlword::all_texts[i].of(v));
+            texts += (v == 0 ? "" : ", ") + literal(ctlword::all_texts[i].of(v));
         }
-        out += std::string(i == 0 ? "" : ",") + "\n  {\"name\": " + json_string(f.name) +
+        out += std::string(i == 0 ? "" : ",") + "\n  {\"name\": " + literal(f.name) +
                ", \"low\": " + number(f.low) + ", \"width\": " + number(f.width) +
-               ", \"about\": " + json_string(f.about) + ", \"reserved\": [" + reserved +
+               ", \"about\": " + literal(f.about) + ", \"reserved\": [" + reserved +
                "], \"texts\": [" + texts + "]}";
     }
     std::string bits;
@@ -540,19 +542,6 @@ std::string upper(std::string_view name)
         c = static_cast<char>(c - 'a' + 'A');
     }
     return out;
-}
-
-// A text as a C string literal.
-std::string literal(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
 }
 
 std::string c_table(const std::string& name, const std::vector<std::string_view>& texts)
