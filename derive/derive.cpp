@@ -52,6 +52,19 @@ std::string range(const bit_field& f)
 }
 
 // "31, 24 and 15": the reserved bits, highest first.
+// The items with a separator between each two.
+std::string joined(const std::vector<std::string>& items, std::string_view separator)
+{
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        out += items[i];
+    }
+    return out;
+}
+
 // "a, b and c".
 std::string listed(const std::vector<std::string>& items)
 {
@@ -385,26 +398,29 @@ std::string layout_json()
     std::string out = "{\"fields\": [";
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
         const bit_field& f = layout::all[i];
-        std::string reserved;
-        std::string texts;
+        std::vector<std::string> reserved;
+        std::vector<std::string> texts;
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
             if (f.is_reserved(v)) {
-                reserved += (reserved.empty() ? "" : ", ") + number(v);
+                reserved.push_back(number(v));
             }
-            texts += (v == 0 ? "" : ", ") + literal(ctlword::all_texts[i].of(v));
+            texts.push_back(literal(ctlword::all_texts[i].of(v)));
         }
-        out += std::string(i == 0 ? "" : ",") + "\n  {\"name\": " + literal(f.name) +
-               ", \"low\": " + number(f.low) + ", \"width\": " + number(f.width) +
-               ", \"about\": " + literal(f.about) + ", \"reserved\": [" + reserved +
-               "], \"texts\": [" + texts + "]}";
+        out += i == 0 ? "\n" : ",\n";
+        out += "  {\"name\": " + literal(f.name);
+        out += ", \"low\": " + number(f.low);
+        out += ", \"width\": " + number(f.width);
+        out += ", \"about\": " + literal(f.about);
+        out += ", \"reserved\": [" + joined(reserved, ", ");
+        out += "], \"texts\": [" + joined(texts, ", ") + "]}";
     }
-    std::string bits;
+    std::vector<std::string> bits;
     for (unsigned bit = 0; bit < 32; ++bit) {
         if (reserved(bit)) {
-            bits += (bits.empty() ? "" : ", ") + number(bit);
+            bits.push_back(number(bit));
         }
     }
-    return out + "\n],\n \"reserved_bits\": [" + bits + "]}\n";
+    return out + "\n],\n \"reserved_bits\": [" + joined(bits, ", ") + "]}\n";
 }
 
 // The typing stub of the Python module's extension, ctlword/_ctlword.pyi:

@@ -296,13 +296,12 @@ static_assert(tables_fit_fields(layout::all, all_texts),
 template <std::size_t N>
 [[nodiscard]] constexpr bool reserved_values_fit(const std::array<bit_field, N>& fields) noexcept
 {
+    std::uint32_t outside = 0;
     for (const bit_field& f : fields) {
         const std::uint32_t values = f.values() >= 32 ? ~0U : (1U << f.values()) - 1U;
-        if ((f.reserved_values & ~values) != 0) {
-            return false;
-        }
+        outside |= f.reserved_values & ~values;
     }
-    return true;
+    return outside == 0;
 }
 static_assert(reserved_values_fit(layout::all), "a reserved value must be a value of its field");
 
