@@ -173,9 +173,9 @@ template <std::size_t I>
 void split_column(const unsigned char* words, std::ptrdiff_t stride, std::size_t n, void* column)
 {
     constexpr ctlword::bit_field f = layout::all[I];
-    column_type<I>* const out = static_cast<column_type<I>*>(column);
+    auto* const out = static_cast<column_type<I>*>(column);
     if (stride == sizeof(std::uint32_t)) {
-        const std::uint32_t* const in = reinterpret_cast<const std::uint32_t*>(words);
+        const auto* const in = reinterpret_cast<const std::uint32_t*>(words);
         for (std::size_t k = 0; k < n; ++k) {
             out[k] = static_cast<column_type<I>>(f.of(in[k]));
         }
@@ -260,7 +260,7 @@ std::string to_text(py::handle text)
     if (PyUnicode_Check(text.ptr())) {
         // As Python hands a program's arguments over: UTF-8, with any byte
         // that is not taken back to itself.
-        const py::object encoded =
+        const auto encoded =
             py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(text.ptr()));
         if (!encoded) {
             throw py::error_already_set();
@@ -270,12 +270,8 @@ std::string to_text(py::handle text)
     throw py::type_error("the text must be str or bytes, not " + type_name(text));
 }
 
-}  // namespace
-
-PYBIND11_MODULE(_ctlword, m)
+void bind_fields(py::module_& m)
 {
-    m.doc() = "The drawing-control word, through the ctlword tool's own C++.";
-
     py::class_<ctlword::bit_field>(m, "Field", "One field of the word, from the decoder's table.")
         .def_property_readonly(
             "name", [](const ctlword::bit_field& f) { return std::string(f.name); },
@@ -327,7 +323,10 @@ PYBIND11_MODULE(_ctlword, m)
     }
     m.attr("FIELDS") = table;
     m.attr("RESERVED_MASK") = layout::reserved;
+}
 
+void bind_word(py::module_& m)
+{
     py::class_<word_view> word(m, "Word",
                                "A decoded word: the word itself and one int attribute per field.");
     word.def(py::init([](py::handle w) { return word_view(word_of(w)); }), py::arg("word"),
@@ -431,7 +430,10 @@ PYBIND11_MODULE(_ctlword, m)
             }
             return out + ")";
         });
+}
 
+void bind_functions(py::module_& m)
+{
     m.def(
         "decode", [](py::handle w) { return word_view(word_of(w)); }, py::arg("word"),
         "Decodes a word, an int from 0 to 0xffffffff, into a Word.");
@@ -451,4 +453,14 @@ PYBIND11_MODULE(_ctlword, m)
           "per field in layout order; the interpreter is released while it runs.");
     m.def("_split_loop", &split_loop, py::arg("words"),
           "The plain C++ split of each word into one vector per field, for the benchmark.");
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_ctlword, m)
+{
+    m.doc() = "The drawing-control word, through the ctlword tool's own C++.";
+    bind_fields(m);
+    bind_word(m);
+    bind_functions(m);
 }
