@@ -290,7 +290,7 @@ def main():
                 check(f"list row {line!r}: word", row.find_element(By.TAG_NAME, "button").text, f"{w:08x}")
                 said = run_tool(line)
                 cells = row.find_elements(By.CSS_SELECTOR, "td[data-field]")
-                check(f"list row {line!r}: cells", len(cells), 13)
+                check(f"list row {line!r}: cells", len(cells), len(fields))
                 values = {}
                 for cell in cells:
                     value, named = cell.text.split(" ", 1)

@@ -16,6 +16,7 @@ import ctlword
 TOOL = os.environ["CTLWORD_TOOL"]
 GOLDEN = os.environ["CTLWORD_GOLDEN"]
 EMULATOR = os.environ.get("CTLWORD_EMULATOR", "").split()
+F = {f.name: f for f in ctlword.FIELDS}
 
 
 def tool(argument):
@@ -102,7 +103,9 @@ def test_a_word_and_its_parts():
 
 
 def test_warns_as_the_report_does():
-    for word in (0x40, 0xC0040, 0, 0xFFFFFFFF, 0x40 | 1 << 16):
+    blk = ctlword.encode(atype="blk - block write mode")
+    for word in (blk, ctlword.encode(atype=blk >> F["atype"].low, bop="S"), 0, 0xFFFFFFFF,
+                 blk | 1 << F["bop"].low):
         warning = "Error! Block (BLK) atype" in ctlword.report(word)
         assert ctlword.decode(word).warns is warning
 
@@ -137,7 +140,9 @@ def test_fields_of_random_words(words):
         assert list(columns[f.name]) == [getattr(ctlword.decode(w), f.name) for w in words]
 
 
-# Each bad input, the error it raises and what the message must say.
+# Each bad input, the error it raises and what the message must say; the
+# limits are the layout's.
+NAMED_RESERVED = [v for v, t in enumerate(F["opcode"].texts) if t == "reserved"]
 BAD = [
     (lambda: ctlword.decode(-1), ValueError, "0 to 4294967295"),
     (lambda: ctlword.decode(2**32), ValueError, "0 to 4294967295"),
@@ -146,15 +151,17 @@ BAD = [
     (lambda: ctlword.decode(True), TypeError, "bool"),
     (lambda: ctlword.report(2**40), ValueError, "0 to 4294967295"),
     (lambda: ctlword.Word(None), TypeError, "NoneType"),
-    (lambda: ctlword.encode(bop=16), ValueError, "bop must be from 0 to 15"),
-    (lambda: ctlword.encode(xyblit=-1), ValueError, "xyblit must be from 0 to 1"),
-    (lambda: ctlword.encode(opacity=2**70), ValueError, "opacity must be from 0 to 15"),
+    (lambda: ctlword.encode(bop=F["bop"].max + 1), ValueError, f"bop must be from 0 to {F['bop'].max}"),
+    (lambda: ctlword.encode(xyblit=-1), ValueError, f"xyblit must be from 0 to {F['xyblit'].max}"),
+    (lambda: ctlword.encode(opacity=2**70), ValueError, f"opacity must be from 0 to {F['opacity'].max}"),
     (lambda: ctlword.encode(bop=True), TypeError, "bool"),
     (lambda: ctlword.encode(bop=12.0), TypeError, "float"),
     (lambda: ctlword.encode(colour=1), TypeError, "colour"),
     (lambda: ctlword.encode(opcode="no such text"), ValueError, "no such text"),
-    (lambda: ctlword.encode(opcode="reserved"), ValueError, "10, 11 and 14"),
-    (lambda: ctlword.decode(0).replace(zmode=8), ValueError, "zmode must be from 0 to 7"),
+    (lambda: ctlword.encode(opcode="reserved"), ValueError,
+     ", ".join(map(str, NAMED_RESERVED[:-1])) + f" and {NAMED_RESERVED[-1]}"),
+    (lambda: ctlword.decode(0).replace(zmode=F["zmode"].max + 1), ValueError,
+     f"zmode must be from 0 to {F['zmode'].max}"),
     (lambda: ctlword.decode(0).text("colour"), TypeError, "colour"),
     (lambda: ctlword.read_hexval(40), TypeError, "int"),
     (lambda: ctlword.fields_of(array.array("d", [1.0])), TypeError, "'d'"),
@@ -164,7 +171,7 @@ BAD = [
 
 @pytest.mark.parametrize("call, error, says", BAD, ids=[c[2] for c in BAD])
 def test_bad_input_is_refused(call, error, says):
-    with pytest.raises(error, match=None) as raised:
+    with pytest.raises(error) as raised:
         call()
     assert says in str(raised.value)
 
