@@ -300,16 +300,6 @@ constexpr report_line report_lines[] = {
 #include <ctlword/fields.def>
 };
 
-std::string_view field_line_label(std::size_t i)
-{
-    return report_lines[i].label;
-}
-
-std::string_view field_line_suffix(std::size_t i)
-{
-    return report_lines[i].suffix;
-}
-
 // Text as lines of at most 80 bytes, broken at spaces, for the manual
 // page's source.
 std::string wrapped(std::string_view text)
@@ -345,11 +335,11 @@ std::string lines_mdoc(bool head)
         if ((f.low < layout::bop.low) != head) {
             continue;
         }
-        const std::string_view label = field_line_label(i);
+        const std::string_view label = report_lines[i].label;
         std::string about(f.about);
         out += ".It\n";
         if (!label.empty()) {
-            std::string_view suffix = field_line_suffix(i);
+            const std::string_view suffix = report_lines[i].suffix;
             out +=
                 ".Dq " + std::string(label.substr(0, label.find_last_not_of(' ') + 1)) + " Ar name";
             if (suffix.substr(0, 2) == ", ") {

@@ -255,7 +255,7 @@ std::uint64_t split_loop(const py::buffer& words)
 std::string to_text(py::handle text)
 {
     if (PyBytes_Check(text.ptr())) {
-        return std::string(py::bytes(py::reinterpret_borrow<py::bytes>(text)));
+        return py::reinterpret_borrow<py::bytes>(text);
     }
     if (PyUnicode_Check(text.ptr())) {
         // As Python hands a program's arguments over: UTF-8, with any byte
