@@ -50,22 +50,20 @@ template <std::size_t I>
 void add_field_line(report_builder& r, const ctlword::control_word& w) noexcept
 {
     constexpr ctlword::bit_field field = ctlword::layout::all[I];
-    constexpr ctlword::field_texts texts = ctlword::all_texts[I];
-    constexpr field_line line = field_lines[I];
-    if constexpr (I == index_of(ctlword::layout::bop)) {
-        if (warns(ctlword::layout::atype.of(w), ctlword::layout::bop.of(w))) {
+    if constexpr (I == ctlword::layout::warned_before) {
+        if (ctlword::warns(w)) {
             r.line(line_text::warning);
         }
     }
-    if constexpr (!line.label.empty()) {
-        r.add(line.label);
+    if constexpr (!field.label.empty()) {
+        r.add(field.label);
     }
-    if constexpr (texts.is_table()) {
-        r.add(texts.names[field.of(w)]);
+    if constexpr (field.texts.is_table()) {
+        r.add(field.texts.names[field.of(w)]);
     } else {
-        r.add(texts.yes_no.of(field.of(w) != 0));
+        r.add(field.texts.yes_no.of(field.of(w) != 0));
     }
-    r.line(line.suffix);
+    r.line(field.suffix);
 }
 
 template <std::size_t... I>

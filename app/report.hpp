@@ -20,54 +20,22 @@ inline constexpr std::string_view warning =
     "Error! Block (BLK) atype and non-source binary op chosen. Replace (S) bop will be used.";
 }  // namespace line_text
 
-// How the report writes one field's line: its label, the field's text, then
-// a suffix.
-struct field_line {
-    std::string_view label;
-    std::string_view suffix;
-};
-
-// The line of each field, in the order of layout::all, which is the report's
-// order.
-inline constexpr std::array<field_line, ctlword::layout::all.size()> field_lines{{
-#define CTLWORD_FIELD(field, low, width, about, label, suffix) {label, suffix},
-#include <ctlword/fields.def>
-}};
-
-// A block write is only sound with the source-only boolean operation; the
-// warning stands right before the bop line, which still names the word's
-// own operation.
-[[nodiscard]] constexpr bool warns(std::uint32_t atype, std::uint32_t bop) noexcept
-{
-    return atype == ctlword::atype_blk && bop != ctlword::bop_source;
-}
-
-// Where a field stands in layout::all.
-[[nodiscard]] constexpr std::size_t index_of(const ctlword::bit_field& f) noexcept
-{
-    std::size_t i = 0;
-    while (i < ctlword::layout::all.size() && ctlword::layout::all[i].low != f.low) {
-        ++i;
-    }
-    return i;
-}
-
-// The longest line field i can give, its line feed included.
-[[nodiscard]] constexpr std::size_t longest_line(std::size_t i) noexcept
+// The longest line a field can give, its line feed included.
+[[nodiscard]] constexpr std::size_t longest_line(const ctlword::bit_field& f) noexcept
 {
     std::size_t text = 0;
-    for (std::uint32_t v = 0; v <= ctlword::layout::all[i].max(); ++v) {
-        text = std::max(text, ctlword::all_texts[i].of(v).size());
+    for (std::uint32_t v = 0; v <= f.max(); ++v) {
+        text = std::max(text, f.texts.of(v).size());
     }
-    return field_lines[i].label.size() + text + field_lines[i].suffix.size() + 1;
+    return f.label.size() + text + f.suffix.size() + 1;
 }
 
 // No report is longer than every line at its longest at once, the warning
 // included: the value line, each field's line and the warning line.
 inline constexpr std::size_t report_capacity = [] {
     std::size_t n = line_text::value.size() + line_text::longest_value.size() + 1;
-    for (std::size_t i = 0; i < ctlword::layout::all.size(); ++i) {
-        n += longest_line(i);
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
+        n += longest_line(f);
     }
     return n + line_text::warning.size() + 1;
 }();

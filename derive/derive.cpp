@@ -4,18 +4,13 @@
 // output into the committed files. In a cross build it runs under the
 // emulator, like the tool.
 //
-//   ctlword-derive diagram           the word drawn field by field, bit 31 left
-//   ctlword-derive fields-markdown   the table of fields, for the README
-//   ctlword-derive fields-mdoc       the same table, for the manual page
-//   ctlword-derive ranges            each field's bits as the prose says them
-//   ctlword-derive facts             the counts and reserved bits, as sentences
-//   ctlword-derive lines-mdoc-head   the manual page's report lines before bop's
-//   ctlword-derive lines-mdoc-tail   and from bop's on
-//   ctlword-derive alike-words       the words whose every field holds one value
-//   ctlword-derive python-stub       ctlword/_ctlword.pyi, the Python module's types
-//   ctlword-derive layout-json       the layout and its texts as JSON
-//   ctlword-derive c-header          <ctlword/ctlword.h>, the layout for C
+// Its commands are listed in the table at the end (run it with no argument
+// to see them); "fill TEMPLATE" writes a template (the C header's, the
+// Python stub's) with each placeholder replaced by a command's output, so
+// the prose stays in the template and only what loops over fields is made
+// here.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +23,12 @@ namespace {
 
 using ctlword::bit_field;
 namespace layout = ctlword::layout;
+
+// A lowercase ASCII letter as a capital; any other character as it is.
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string number(unsigned n)
 {
@@ -248,21 +249,19 @@ std::string bits_of(const bit_field& f)
     return f.width == 1 ? number(f.low) : number(f.low) + "-" + number(high(f));
 }
 
-std::string named_by(std::size_t i)
+std::string named_by(const bit_field& f)
 {
-    const std::string name(layout::all[i].name);
-    return ctlword::all_texts[i].is_table() ? name + "_names" : name + "_texts";
+    return std::string(f.name) + (f.texts.is_table() ? "_names" : "_texts");
 }
 
 std::string fields_markdown()
 {
     std::string out = "| Bits | Field | Selects | Values | Reserved values | Named by |\n"
                       "|---|---|---|---|---|---|\n";
-    for (std::size_t i = 0; i < layout::all.size(); ++i) {
-        const bit_field& f = layout::all[i];
+    for (const bit_field& f : layout::all) {
         out += "| " + bits_of(f) + " | `" + std::string(f.name) + "` | " + std::string(f.about) +
                " | " + number(unsigned(f.values())) + " | " + reserved_values_list(f) + " | `" +
-               named_by(i) + "` |\n";
+               named_by(f) + "` |\n";
     }
     out += "| " + reserved_list() + " | reserved | | | | |\n";
     return out;
@@ -290,16 +289,6 @@ std::string fields_mdoc()
     return out;
 }
 
-// Each field's report label and suffix, as the table gives them.
-struct report_line {
-    std::string_view label;
-    std::string_view suffix;
-};
-constexpr report_line report_lines[] = {
-#define CTLWORD_FIELD(field, low, width, about, label, suffix) {label, suffix},
-#include <ctlword/fields.def>
-};
-
 // Text as lines of at most 80 bytes, broken at spaces, for the manual
 // page's source.
 std::string wrapped(std::string_view text)
@@ -323,8 +312,8 @@ std::string wrapped(std::string_view text)
     return out + "\n";
 }
 
-// The manual page's items for the report lines of the fields before bop's
-// (head) or from bop's on (tail): the warning stands between the two. A
+// The manual page's items for the report lines of the fields before the
+// warning's place (head) or from it on (tail). A
 // line with a label is quoted, its text a placeholder; the rest say what
 // the field selects, and every item gives the field's bits.
 std::string lines_mdoc(bool head)
@@ -332,14 +321,14 @@ std::string lines_mdoc(bool head)
     std::string out;
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
         const bit_field& f = layout::all[i];
-        if ((f.low < layout::bop.low) != head) {
+        if ((i < layout::warned_before) != head) {
             continue;
         }
-        const std::string_view label = report_lines[i].label;
+        const std::string_view label = f.label;
         std::string about(f.about);
         out += ".It\n";
         if (!label.empty()) {
-            const std::string_view suffix = report_lines[i].suffix;
+            const std::string_view suffix = f.suffix;
             out +=
                 ".Dq " + std::string(label.substr(0, label.find_last_not_of(' ') + 1)) + " Ar name";
             if (suffix.substr(0, 2) == ", ") {
@@ -349,7 +338,7 @@ std::string lines_mdoc(bool head)
             }
             out += " ,\n";
         } else {
-            about[0] = static_cast<char>(about[0] - 'a' + 'A');
+            about[0] = upper(about[0]);
         }
         out += wrapped(about + " (" + range(f) + ").");
     }
@@ -394,7 +383,7 @@ std::string layout_json()
             if (f.is_reserved(v)) {
                 reserved.push_back(number(v));
             }
-            texts.push_back(literal(ctlword::all_texts[i].of(v)));
+            texts.push_back(literal(f.texts.of(v)));
         }
         out += i == 0 ? "\n" : ",\n";
         out += "  {\"name\": " + literal(f.name);
@@ -413,80 +402,25 @@ std::string layout_json()
     return out + "\n],\n \"reserved_bits\": [" + joined(bits, ", ") + "]}\n";
 }
 
-// The typing stub of the Python module's extension, ctlword/_ctlword.pyi:
-// every field is an attribute of Word and a keyword of encode and replace.
-std::string python_stub()
+// Each field as an attribute of the Python module's Word.
+std::string python_word_fields()
 {
-    std::string out = R"(# SPDX-License-Identifier: MIT
-# The types of ctlword's extension module, made by ctlword-derive from the
-# decoder's table of fields (the target ctlword_regen writes it): do not
-# edit it by hand.
-from array import array
-from typing import Any, Final, Union
-
-from _typeshed import ReadableBuffer
-
-# A field's value, or the text of one of its values.
-_Value = Union[int, str]
-
-class Field:
-    @property
-    def name(self) -> str: ...
-    @property
-    def low(self) -> int: ...
-    @property
-    def width(self) -> int: ...
-    @property
-    def mask(self) -> int: ...
-    @property
-    def max(self) -> int: ...
-    @property
-    def about(self) -> str: ...
-    @property
-    def two_way(self) -> bool: ...
-    @property
-    def texts(self) -> tuple[str, ...]: ...
-    @property
-    def reserved(self) -> tuple[int, ...]: ...
-
-class Word:
-    def __init__(self, word: int) -> None: ...
-    @property
-    def word(self) -> int: ...
-)";
-    std::string keywords;
+    std::string out;
     for (const bit_field& f : layout::all) {
         out += "    @property\n    def " + std::string(f.name) + "(self) -> int:\n        \"\"\"" +
                std::string(f.about) + ".\"\"\"\n";
-        keywords += ", " + std::string(f.name) + ": _Value = ...";
     }
-    out += R"(    def text(self, name: str) -> str: ...
-    def report(self) -> str: ...
-    @property
-    def warns(self) -> bool: ...
-    @property
-    def reserved(self) -> tuple[str, ...]: ...
-    @property
-    def reserved_bits(self) -> tuple[int, ...]: ...
-    def to_dict(self) -> dict[str, Any]: ...
-    def replace(self, *, )" +
-           keywords.substr(2) + R"() -> Word: ...
-    def diff(self, other: Word) -> tuple[str, ...]: ...
-    def __eq__(self, other: object) -> bool: ...
-    def __hash__(self) -> int: ...
-
-FIELDS: Final[tuple[Field, ...]]
-RESERVED_MASK: Final[int]
-
-def decode(word: int) -> Word: ...
-def encode(*, )" +
-           keywords.substr(2) + R"() -> int: ...
-def report(word: int) -> str: ...
-def read_hexval(text: Union[str, bytes]) -> int: ...
-def fields_of(words: ReadableBuffer) -> dict[str, array[int]]: ...
-def _split_loop(words: ReadableBuffer) -> int: ...
-)";
     return out;
+}
+
+// Each field as a keyword of encode and replace.
+std::string python_keywords()
+{
+    std::vector<std::string> keywords;
+    for (const bit_field& f : layout::all) {
+        keywords.push_back(std::string(f.name) + ": _Value = ...");
+    }
+    return joined(keywords, ", ") + "\n";
 }
 
 std::string ranges()
@@ -545,7 +479,7 @@ std::string upper(std::string_view name)
 {
     std::string out(name);
     for (char& c : out) {
-        c = static_cast<char>(c - 'a' + 'A');
+        c = upper(c);
     }
     return out;
 }
@@ -580,141 +514,202 @@ std::string c_fields_entry(const bit_field& f, const std::string& kind)
     return " \\\n    X(" + upper(f.name) + ", " + std::string(f.name) + ", " + kind + ")";
 }
 
-std::string c_header()
+// The reserved bits and the values with a meaning of their own.
+std::string c_constants()
 {
-    std::string out = R"(/* SPDX-License-Identifier: MIT */
-/* <ctlword/ctlword.h>: the drawing-control word's layout for C programs,
- * and the texts that name every value of every field, as ctlword's report
- * prints them. Made by ctlword-derive from the C++ decoder's layout
- * (<ctlword/control_word.hpp>); the tests make it again and compare, so do
- * not edit it by hand.
- *
- * For each field F: CTLWORD_F_SHIFT (its lowest bit), CTLWORD_F_WIDTH,
- * CTLWORD_F_MASK (in place), CTLWORD_F_RESERVED_VALUES (bit v set when
- * value v is reserved: the engine gives it no meaning), CTLWORD_F_GET(word)
- * and CTLWORD_F_PUT(value).
- * PUT refuses a value too wide for its field, never cuts it: with gcc and
- * clang, in C, PUT of a constant is a constant expression and a constant
- * too wide does not compile (C++ has put<field, value>() in the C++
- * header); at run time the program aborts, as the C++ decoder's put does.
- * Check a value from outside first against CTLWORD_F_MASK >>
- * CTLWORD_F_SHIFT.
- *
- * The tables of texts: ctlword_F_names[value] for the five named fields,
- * ctlword_F_texts[set] for the eight two-way ones, where set is 0 or 1 (for
- * opacity, whether the value is non-zero). CTLWORD_FIELDS(X) calls X(F, f,
- * names or texts) for each field, lowest bit first. */
-#ifndef CTLWORD_CTLWORD_H
-#define CTLWORD_CTLWORD_H
-
-#include <stdint.h>
-#include <stdlib.h>
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-#if defined(__GNUC__) || defined(__clang__)
-#define CTLWORD_UNUSED_ __attribute__((unused))
-#else
-#define CTLWORD_UNUSED_
-#endif
-
-/* A value put into its field; one wider than the field stops the program. */
-static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max)
-{
-    if (value > max) {
-        abort();
-    }
-    return value << shift;
+    return "/* Bits " + reserved_list() + " are reserved: no field covers them. */\n" +
+           "#define CTLWORD_RESERVED_MASK " + hex(layout::reserved) + "\n" +
+           "/* A block write is only sound with the source-only boolean operation. */\n" +
+           "#define CTLWORD_ATYPE_BLK " + number(ctlword::atype_blk) + "u\n" +
+           "#define CTLWORD_BOP_SOURCE " + number(ctlword::bop_source) + "u\n";
 }
 
-/* With gcc and clang, in C, PUT of an integer constant expression is one
- * itself, so drivers can fill static tables, enum constants and case
- * labels with it; one too wide for the field (-1 included) is an array of
- * negative size, whatever the optimisation level. Any other value takes
- * the checked function above. Whether an expression is an integer constant
- * expression is told by the type of a conditional: (void *)0 from one is a
- * null pointer constant, which leaves the other arm's int *. */
-#if (defined(__GNUC__) || defined(__clang__)) && !defined(__cplusplus)
-#define CTLWORD_IS_ICE_(x) \
-    __builtin_types_compatible_p(__typeof__(1 ? (void *)((long)(x) * 0l) : (int *)1), int *)
-#define CTLWORD_ICE_OR_0_(x) __builtin_choose_expr(CTLWORD_IS_ICE_(x), (uintmax_t)(x), (uintmax_t)0)
-#define CTLWORD_PUT_(value, shift, max)                                                     \
-    __builtin_choose_expr(                                                                  \
-        CTLWORD_IS_ICE_(value),                                                             \
-        (((uint32_t)(value) << (shift)) |                                                   \
-         0u * (uint32_t)sizeof(char[CTLWORD_ICE_OR_0_(value) <= (max) ? 1 : -1])),          \
-        ctlword_put_((uint32_t)(value), (shift), (max)))
-#else
-#define CTLWORD_PUT_(value, shift, max) ctlword_put_((uint32_t)(value), (shift), (max))
-#endif
+// "names" for a field named by a table, "texts" for a two-way one.
+std::string_view kind(const bit_field& f)
+{
+    return f.texts.is_table() ? "names" : "texts";
+}
 
-)";
-    out += "/* Bits " + reserved_list() + " are reserved: no field covers them. */\n";
-    out += "#define CTLWORD_RESERVED_MASK " + hex(layout::reserved) + "\n";
-    out += "/* A block write is only sound with the source-only boolean operation. */\n";
-    out += "#define CTLWORD_ATYPE_BLK " + number(ctlword::atype_blk) + "u\n";
-    out += "#define CTLWORD_BOP_SOURCE " + number(ctlword::bop_source) + "u\n\n";
-
-    std::string fields = "#define CTLWORD_FIELDS(X)";
-    for (std::size_t i = 0; i < layout::all.size(); ++i) {
-        const bit_field& f = layout::all[i];
-        const std::string kind = ctlword::all_texts[i].is_table() ? "names" : "texts";
-        out += c_macros(f);
-        fields += c_fields_entry(f, kind);
+// Each field's macros and its table of texts.
+std::string c_fields()
+{
+    std::string out;
+    for (const bit_field& f : layout::all) {
         std::vector<std::string_view> texts;
-        if (ctlword::all_texts[i].is_table()) {
-            for (std::uint32_t v = 0; v <= f.max(); ++v) {
-                texts.push_back(ctlword::all_texts[i].of(v));
-            }
+        if (f.texts.is_table()) {
+            texts.assign(f.texts.names, f.texts.names + f.texts.count);
         } else {
-            texts = {ctlword::all_texts[i].yes_no.clear, ctlword::all_texts[i].yes_no.set};
+            texts = {f.texts.yes_no.clear, f.texts.yes_no.set};
         }
-        out += c_table("ctlword_" + std::string(f.name) + "_" + kind, texts) + "\n";
+        out += c_macros(f) +
+               c_table("ctlword_" + std::string(f.name) + "_" + std::string(kind(f)), texts) + "\n";
     }
-    out += fields + "\n";
-    out += R"(
-#ifdef __cplusplus
-}
-#endif
-
-#endif
-)";
     return out;
+}
+
+// CTLWORD_FIELDS(X), one X for each field.
+std::string c_fields_x()
+{
+    std::string out = "#define CTLWORD_FIELDS(X)";
+    for (const bit_field& f : layout::all) {
+        out += c_fields_entry(f, std::string(kind(f)));
+    }
+    return out + "\n";
+}
+
+// The rule of the warning, with the values it names, as the README and the
+// manual page put it.
+std::string warning_values(std::string_view atype_as, std::string_view bop_as)
+{
+    return std::string(atype_as) + " (" + std::string(layout::atype.name) + " " +
+           number(ctlword::atype_blk) + ")" + std::string(bop_as) + " (" +
+           std::string(layout::bop.name) + " " + number(ctlword::bop_source) + ")";
+}
+
+std::string warning_markdown()
+{
+    return wrapped("The warning line stands only when the access mode is block write" +
+           warning_values("", " and the boolean operation is not the source alone") +
+           "; the bop line still names the word's own operation.");
+}
+
+std::string warning_mdoc()
+{
+    return wrapped("Only for a block write" +
+                   warning_values("", " whose boolean operation is not the source alone") +
+                   ", the warning");
+}
+
+struct command {
+    const char* name;
+    std::string (*make)();
+    const char* what;
+};
+
+// Every command but fill, which takes a template.
+constexpr command commands[] = {
+    {"diagram", diagram, "the word drawn field by field, bit 31 left"},
+    {"fields-markdown", fields_markdown, "the table of fields, for the README"},
+    {"fields-mdoc", fields_mdoc, "the same table, for the manual page"},
+    {"ranges", ranges, "each field's bits as the prose says them"},
+    {"facts", facts, "the counts and reserved bits, as sentences"},
+    {"lines-mdoc-head", lines_mdoc_head, "the manual page's report lines before the warning"},
+    {"lines-mdoc-tail", lines_mdoc_tail, "and from the warning on"},
+    {"warning-markdown", warning_markdown, "when the report warns, for the README"},
+    {"warning-mdoc", warning_mdoc, "the same, for the manual page"},
+    {"alike-words", alike_words, "the words whose every field holds one value"},
+    {"layout-json", layout_json, "the layout and its texts as JSON"},
+    {"c-constants", c_constants, "the C header's reserved bits and named values"},
+    {"c-fields", c_fields, "the C header's macros and tables of each field"},
+    {"c-fields-x", c_fields_x, "the C header's CTLWORD_FIELDS"},
+    {"python-word-fields", python_word_fields, "the Python stub's attributes of Word"},
+    {"python-keywords", python_keywords, "the Python stub's keywords of encode and replace"},
+};
+
+const command* find(std::string_view name)
+{
+    for (const command& c : commands) {
+        if (name == c.name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+std::string usage()
+{
+    std::string out = "usage: ctlword-derive [-o FILE] COMMAND\n"
+                      "       ctlword-derive [-o FILE] fill TEMPLATE\n"
+                      "COMMAND is one of:\n";
+    for (const command& c : commands) {
+        std::string name = c.name;
+        name.resize(std::max<std::size_t>(name.size(), 20), ' ');
+        out += "  " + name + " " + c.what + "\n";
+    }
+    return out + "fill writes TEMPLATE with each @derive:COMMAND@ replaced by what COMMAND\n"
+                 "prints, less its last line feed.\n";
+}
+
+// Why a template cannot be filled, or "".
+struct filled {
+    std::string text;
+    std::string error;
+};
+
+filled fill(const char* path)
+{
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        return {"", std::string(path) + ": " + std::strerror(errno)};
+    }
+    std::string text;
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        text.append(chunk, n);
+    }
+    const bool failed = std::ferror(in) != 0;
+    static_cast<void>(std::fclose(in));
+    if (failed) {
+        return {"", std::string(path) + ": cannot be read"};
+    }
+    static constexpr std::string_view open = "@derive:";
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t mark = text.find(open); mark != std::string::npos;
+         mark = text.find(open, at)) {
+        const std::size_t name_at = mark + open.size();
+        const std::size_t end = text.find('@', name_at);
+        const command* c = end == std::string::npos
+                               ? nullptr
+                               : find(std::string_view(text).substr(name_at, end - name_at));
+        if (c == nullptr) {
+            return {"", std::string(path) + ": no command for the placeholder at byte " +
+                            number(unsigned(mark))};
+        }
+        std::string part = c->make();
+        if (!part.empty() && part.back() == '\n') {
+            part.pop_back();
+        }
+        out += text.substr(at, mark - at) + part;
+        at = end + 1;
+    }
+    return {out + text.substr(at), ""};
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    struct output {
-        const char* name;
-        std::string (*make)();
-    };
-    const output outputs[] = {{"diagram", diagram},
-                              {"fields-markdown", fields_markdown},
-                              {"fields-mdoc", fields_mdoc},
-                              {"ranges", ranges},
-                              {"facts", facts},
-                              {"lines-mdoc-head", lines_mdoc_head},
-                              {"lines-mdoc-tail", lines_mdoc_tail},
-                              {"alike-words", alike_words},
-                              {"python-stub", python_stub},
-                              {"layout-json", layout_json},
-                              {"c-header", c_header}};
-    for (const output& o : outputs) {
-        if (argc == 2 && std::strcmp(argv[1], o.name) == 0) {
-            const std::string text = o.make();
-            return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                           std::fflush(stdout) == 0
-                       ? 0
-                       : 1;
-        }
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const char* out_path = nullptr;
+    if (args.size() >= 2 && args[0] == "-o") {
+        out_path = argv[2];
+        args.erase(args.begin(), args.begin() + 2);
     }
-    static_cast<void>(
-        std::fputs("usage: ctlword-derive "
-                   "diagram|fields-markdown|fields-mdoc|ranges|facts|alike-words|c-header\n",
-                   stderr));
-    return 2;
+    filled made;
+    if (args.size() == 2 && args[0] == "fill") {
+        made = fill(argv[argc - 1]);
+    } else if (const command* c = args.size() == 1 ? find(args[0]) : nullptr) {
+        made.text = c->make();
+    } else {
+        static_cast<void>(std::fputs(usage().c_str(), stderr));
+        return 2;
+    }
+    if (!made.error.empty()) {
+        static_cast<void>(std::fprintf(stderr, "ctlword-derive: %s\n", made.error.c_str()));
+        return 1;
+    }
+    std::FILE* out = out_path == nullptr ? stdout : std::fopen(out_path, "wb");
+    const bool written =
+        out != nullptr &&
+        std::fwrite(made.text.data(), 1, made.text.size(), out) == made.text.size() &&
+        std::fflush(out) == 0;
+    if (!written || (out != stdout && std::fclose(out) != 0)) {
+        static_cast<void>(std::fprintf(stderr, "ctlword-derive: %s: %s\n",
+                                       out_path == nullptr ? "standard output" : out_path,
+                                       std::strerror(errno)));
+        return 1;
+    }
+    return 0;
 }

@@ -2,23 +2,29 @@
 # Writes every committed file that is made from the layout or from the
 # tool's own output, so that changing a field is one edit to fields.def and
 # one run of the target ctlword_regen:
-# - decoder/include/ctlword/ctlword.h, the layout for C, and
-#   python/ctlword/_ctlword.pyi, the Python module's types (ctlword-derive);
+# - decoder/include/ctlword/ctlword.h, the layout for C, for those who take
+#   the source tree without building it (the build makes its own);
 # - the blocks of README.md and man/ctlword.1 between a "derived: NAME" mark
 #   and an "end derived" mark (HTML comments in the README, roff comments in
 #   the manual page): the facts of the layout, the diagram, the table of
 #   fields, the manual page's list of report lines and the report of 40;
 # - the golden reports in tests/golden: WORD.txt for each word of the list
 #   there, and every_field_alike.txt, the reports of the words whose fields
-#   all hold one value; where the Python module is built (PYTHON_DIR), the
-#   trace table of tests/python/trace.log in both formats. Whatever changes
-#   in them shows in the diff.
-# With CHECK set it writes nothing and fails, naming them, when any of these
-# files is not what it would write (a ctest test does this, and CI runs the
-# target and fails on git diff).
+#   all hold one value; consumer_c0040.txt, what examples/consumer prints
+#   for the word c0040; and the trace table of tests/python/trace.log in
+#   both formats, with the Python module of this build (PYTHON_DIR) or, where
+#   it has none, with one built aside in BUILD_DIR/regen-python. Whatever
+#   changes in them shows in the diff.
+# What it writes does not depend on how the build was configured.
+# With CHECK set it writes nothing in the source tree and fails when any of
+# these files is not what it would write, naming each and showing the diff
+# (a ctest test does this, and CI runs the target and fails on git diff).
+# The check leaves the trace table to the Python tests, which compare with
+# it themselves where the module is built.
 #
-# cmake -DDERIVE=... -DTOOL=... -DSOURCE_DIR=... [-DEMULATOR=...] [-DCHECK=ON]
-#       [-DBUILD_DIR=...] [-DPYTHON=... -DPYTHON_DIR=...] -P regen.cmake
+# cmake -DDERIVE=... -DTOOL=... -DCXX=... -DGENERATOR=... -DSOURCE_DIR=...
+#       -DBUILD_DIR=... [-DEMULATOR=...] [-DCHECK=ON]
+#       [-DPYTHON=... -DPYTHON_DIR=...] -P regen.cmake
 cmake_policy(VERSION 3.21)
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 
@@ -48,6 +54,8 @@ set(block_diagram-mdoc ".Bd -literal\n${diagram}.Ed\n")
 run(block_fields-mdoc "${DERIVE}" fields-mdoc)
 run(block_lines-mdoc-head "${DERIVE}" lines-mdoc-head)
 run(block_lines-mdoc-tail "${DERIVE}" lines-mdoc-tail)
+run(block_warning "${DERIVE}" warning-markdown)
+run(block_warning-mdoc "${DERIVE}" warning-mdoc)
 set(block_report-40-mdoc ".Bd -literal -offset indent\n$ ctlword 40\n${report_40}.Ed\n")
 
 set(stale "")
@@ -61,6 +69,15 @@ function(settle path want)
     return()
   endif()
   if(CHECK)
+    # What it would be, beside the build, and how it differs.
+    set(would "${BUILD_DIR}/regen-check/${path}")
+    file(WRITE "${would}" "${want}")
+    find_program(DIFF diff)
+    set(shown "")
+    if(DIFF)
+      execute_process(COMMAND "${DIFF}" -u "${SOURCE_DIR}/${path}" "${would}" OUTPUT_VARIABLE shown)
+    endif()
+    message("${path} is not what the table and the tool make of it now:\n${shown}")
     set(stale "${stale}  ${path}\n" PARENT_SCOPE)
   else()
     file(WRITE "${SOURCE_DIR}/${path}" "${want}")
@@ -105,10 +122,8 @@ function(settle_blocks path begin end)
   set(stale "${stale}" PARENT_SCOPE)
 endfunction()
 
-run(c_header "${DERIVE}" c-header)
+run(c_header "${DERIVE}" fill "${SOURCE_DIR}/decoder/ctlword.h.in")
 settle("decoder/include/ctlword/ctlword.h" "${c_header}")
-run(python_stub "${DERIVE}" python-stub)
-settle("python/ctlword/_ctlword.pyi" "${python_stub}")
 settle_blocks("README.md" "<!-- derived: " "<!-- end derived -->")
 settle_blocks("man/ctlword.1" ".\\\" derived: " ".\\\" end derived")
 
@@ -129,8 +144,38 @@ foreach(word IN LISTS alike)
 endforeach()
 settle("tests/golden/every_field_alike.txt" "${reports}")
 
-# The trace table of the Python module on its test log, in both formats,
-# where the module is built.
+# What the C++ example prints for c0040, built as the test builds it.
+set(consumer "${BUILD_DIR}/regen/consumer")
+file(MAKE_DIRECTORY "${BUILD_DIR}/regen")
+execute_process(COMMAND "${CXX}" -std=c++17 "-I${SOURCE_DIR}/decoder/include"
+                        "${SOURCE_DIR}/examples/consumer/main.cpp" -o "${consumer}"
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "examples/consumer does not compile:\n${err}")
+endif()
+run(consumer_c0040 "${consumer}" c0040)
+settle("tests/golden/consumer_c0040.txt" "${consumer_c0040}")
+
+# The trace table of the Python module on its test log, in both formats.
+set(trace_missing "")
+if(NOT CHECK AND NOT PYTHON_DIR)
+  set(aside "${BUILD_DIR}/regen-python")
+  message("building the Python module in ${aside} for the trace table's expected outputs")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${aside}" -G "${GENERATOR}"
+                          -DCMAKE_BUILD_TYPE=Release -DCTLWORD_PYTHON=ON -DBUILD_TESTING=OFF
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+  if(status EQUAL 0)
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${aside}" --target ctlword_python
+                    RESULT_VARIABLE status OUTPUT_VARIABLE err ERROR_VARIABLE err)
+  endif()
+  if(status EQUAL 0)
+    set(PYTHON_DIR "${aside}/python")
+    file(STRINGS "${aside}/CMakeCache.txt" python REGEX "^Python3_EXECUTABLE:")
+    string(REGEX REPLACE "^[^=]*=" "" PYTHON "${python}")
+  else()
+    set(trace_missing "the Python module cannot be built here (pybind11-dev, python3-dev):\n${err}")
+  endif()
+endif()
 if(PYTHON_DIR)
   set(emulator "")  # the module is built for this machine
   file(STRINGS "${SOURCE_DIR}/tests/python/trace.find" find LIMIT_COUNT 1)
@@ -149,5 +194,9 @@ endif()
 
 if(NOT stale STREQUAL "")
   message(FATAL_ERROR "these files are not what the layout and the tool make of them now:\n"
-                      "${stale}run `cmake --build ${BUILD_DIR} --target ctlword_regen` and look at the diff")
+                      "${stale}run ctlword_regen (cmake --build ${BUILD_DIR} --target ctlword_regen) "
+                      "and look at git diff")
+endif()
+if(NOT trace_missing STREQUAL "")
+  message(FATAL_ERROR "tests/python/trace.txt and trace.jsonl are not written: ${trace_missing}")
 endif()

@@ -21,7 +21,7 @@ bool report_has_its_shape(std::uint32_t word, std::string_view report)
 {
     const bool warned = ctlword::layout::atype.of(word) == ctlword::atype_blk &&
                         ctlword::layout::bop.of(word) != ctlword::bop_source;
-    constexpr std::size_t warning_line = 1 + index_of(ctlword::layout::bop);
+    constexpr std::size_t warning_line = 1 + ctlword::layout::warned_before;
     std::size_t lines = 0;
     std::size_t start = 0;
     while (start < report.size()) {

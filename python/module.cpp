@@ -55,19 +55,19 @@ std::uint32_t word_of(py::handle h)
 }
 
 // The field of that name, or a TypeError, as for an unknown keyword.
-std::size_t field_index(const std::string& name)
+const ctlword::bit_field& field_named(const std::string& name)
 {
-    for (std::size_t i = 0; i < field_count; ++i) {
-        if (layout::all[i].name == name) {
-            return i;
+    for (const ctlword::bit_field& f : layout::all) {
+        if (f.name == name) {
+            return f;
         }
     }
     throw py::type_error("ctlword has no field named '" + name + "'");
 }
 
-std::string text_of(std::size_t i, std::uint32_t v)
+std::string text_of(const ctlword::bit_field& f, std::uint32_t v)
 {
-    return std::string(ctlword::all_texts[i].of(v & layout::all[i].max()));
+    return std::string(f.texts.of(v & f.max()));
 }
 
 // "10, 11 and 14"
@@ -83,9 +83,8 @@ std::string listed(const std::vector<std::uint32_t>& values)
 
 // The value of field i that a Python object gives: an int that fits, or the
 // text of exactly one value.
-std::uint32_t value_of(std::size_t i, py::handle h)
+std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
 {
-    const ctlword::bit_field& f = layout::all[i];
     const std::string name(f.name);
     if (!PyUnicode_Check(h.ptr())) {
         if (!PyLong_Check(h.ptr()) || PyBool_Check(h.ptr())) {
@@ -96,7 +95,7 @@ std::uint32_t value_of(std::size_t i, py::handle h)
     const std::string text = py::str(h);
     std::vector<std::uint32_t> named;
     for (std::uint32_t v = 0; v <= f.max(); ++v) {
-        if (ctlword::all_texts[i].of(v) == text) {
+        if (f.texts.of(v) == text) {
             named.push_back(v);
         }
     }
@@ -114,9 +113,8 @@ std::uint32_t value_of(std::size_t i, py::handle h)
 std::uint32_t with_fields(std::uint32_t word, const py::kwargs& fields)
 {
     for (const auto& [key, value] : fields) {
-        const std::size_t i = field_index(py::str(key));
-        const ctlword::bit_field& f = layout::all[i];
-        word = (word & ~f.mask()) | f.put(value_of(i, value));
+        const ctlword::bit_field& f = field_named(py::str(key));
+        word = (word & ~f.mask()) | f.put(value_of(f, value));
     }
     return word;
 }
@@ -284,18 +282,14 @@ void bind_fields(py::module_& m)
             "about", [](const ctlword::bit_field& f) { return std::string(f.about); },
             "What the field selects, in a few words.")
         .def_property_readonly(
-            "two_way",
-            [](const ctlword::bit_field& f) {
-                return !ctlword::all_texts[field_index(std::string(f.name))].is_table();
-            },
+            "two_way", [](const ctlword::bit_field& f) { return !f.texts.is_table(); },
             "True for a field named by a yes-or-no test (any value but 0 is set).")
         .def_property_readonly(
             "texts",
             [](const ctlword::bit_field& f) {
-                const std::size_t i = field_index(std::string(f.name));
                 py::tuple texts(f.values());
                 for (std::uint32_t v = 0; v <= f.max(); ++v) {
-                    texts[v] = text_of(i, v);
+                    texts[v] = text_of(f, v);
                 }
                 return texts;
             },
@@ -344,16 +338,15 @@ void bind_word(py::module_& m)
     word.def(
             "text",
             [](const word_view& x, const std::string& name) {
-                const std::size_t i = field_index(name);
-                return text_of(i, x.w.*layout::all[i].value);
+                const ctlword::bit_field& f = field_named(name);
+                return text_of(f, f.of(x.w));
             },
             py::arg("name"), "The text the report gives the field's value.")
         .def(
             "report", [](const word_view& x) { return report_of(x.w); },
             "The tool's report of the word, byte for byte.")
         .def_property_readonly(
-            "warns",
-            [](const word_view& x) { return warns(layout::atype.of(x.w), layout::bop.of(x.w)); },
+            "warns", [](const word_view& x) { return ctlword::warns(x.w); },
             "True when the report warns: a block write without the source-only operation.")
         .def_property_readonly(
             "reserved",
@@ -384,11 +377,10 @@ void bind_word(py::module_& m)
             [](const word_view& x) {
                 py::dict d;
                 d["word"] = x.w.word;
-                for (std::size_t i = 0; i < field_count; ++i) {
-                    const ctlword::bit_field& f = layout::all[i];
+                for (const ctlword::bit_field& f : layout::all) {
                     py::dict field;
                     field["value"] = x.w.*f.value;
-                    field["text"] = text_of(i, x.w.*f.value);
+                    field["text"] = text_of(f, x.w.*f.value);
                     d[py::str(std::string(f.name))] = field;
                 }
                 return d;

@@ -99,7 +99,7 @@ TEST(CHeader, GetAgreesWithTheSplit)
 void expect_texts(std::size_t i)
 {
     const c_field& c = c_fields[i];
-    const ctlword::field_texts& texts = ctlword::all_texts[i];
+    const ctlword::field_texts& texts = layout::all[i].texts;
     ASSERT_EQ(c.named != 0, texts.is_table()) << c.name;
     std::vector<std::string_view> want{texts.yes_no.clear, texts.yes_no.set};
     if (texts.is_table()) {

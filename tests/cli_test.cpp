@@ -184,7 +184,7 @@ class ToolReport : public testing::TestWithParam<report_case> {};
 TEST_P(ToolReport, WritesTheReport)
 {
     const outcome o = run({"ctlword", GetParam().arg});
-    EXPECT_EQ(o.out, golden(GetParam().golden_file));
+    EXPECT_EQ(o.out, golden(GetParam().golden_file)) << golden_note(GetParam().golden_file);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
 }

@@ -20,6 +20,14 @@ inline std::string golden(const std::string& name)
     return text.str();
 }
 
+// What a failed comparison with golden file NAME adds to GoogleTest's diff.
+inline std::string golden_note(const std::string& name)
+{
+    return "tests/golden/" + name +
+           " differs from the output above; if the change is meant, run ctlword_regen and look "
+           "at git diff";
+}
+
 // The golden words, in hexadecimal as the list gives them; each has its
 // report in WORD.txt.
 inline std::vector<std::string> golden_words()

@@ -43,6 +43,11 @@ static_assert(
     !fields_fit(std::array<bit_field, 3>{{{0, 16, "low"}, {16, 0, "none"}, {16, 16, "high"}}}, 0));
 static_assert(!fields_fit(std::array<bit_field, 2>{{{16, 16, "high"}, {0, 16, "low"}}}, 0));
 
+constexpr std::array<bit_field, 2> halves_named(std::string_view low, std::string_view high)
+{
+    return {{{0, 16, low}, {16, 16, high}}};
+}
+
 // The record check and the table check, tried on lists that break them: two
 // fields swapped, a field without its member, and a table one text short.
 constexpr std::array<bit_field, 2> swapped{ctlword::layout::all[1], ctlword::layout::all[0]};
@@ -50,12 +55,22 @@ static_assert(ctlword::layout::record_follows_layout(std::array<bit_field, 2>{
     ctlword::layout::all[0], ctlword::layout::all[1]}));
 static_assert(!ctlword::layout::record_follows_layout(swapped));
 static_assert(!ctlword::layout::record_follows_layout(std::array<bit_field, 1>{{{0, 4, "none"}}}));
+constexpr std::array<std::string_view, 16> sixteen{};
 constexpr std::array<std::string_view, 15> one_short{};
-static_assert(ctlword::tables_fit_fields(std::array<bit_field, 1>{{{0, 4, "f"}}},
-                                         std::array<ctlword::field_texts, 1>{
-                                             std::array<std::string_view, 16>{}}));
-static_assert(!ctlword::tables_fit_fields(std::array<bit_field, 1>{{{0, 4, "f"}}},
-                                          std::array<ctlword::field_texts, 1>{one_short}));
+static_assert(ctlword::tables_fit_fields(std::array<bit_field, 1>{
+    {{0, 4, "f", nullptr, "", 0, sixteen}}}));
+static_assert(!ctlword::tables_fit_fields(std::array<bit_field, 1>{
+    {{0, 4, "f", nullptr, "", 0, one_short}}}));
+
+// The names check: a name must be a lowercase C identifier, and only one
+// field may have it.
+static_assert(ctlword::layout::names_sound(std::array<bit_field, 2>{
+    {{0, 16, "xy_blit2"}, {16, 16, "_b"}}}));
+static_assert(!ctlword::layout::names_sound(halves_named("low", "low")));
+static_assert(!ctlword::layout::names_sound(halves_named("low", "High")));
+static_assert(!ctlword::layout::names_sound(halves_named("low", "2d")));
+static_assert(!ctlword::layout::names_sound(halves_named("low", "")));
+static_assert(!ctlword::layout::names_sound(halves_named("low", "hi-gh")));
 
 static_assert(ctlword::reserved_values_fit(std::array<bit_field, 1>{
     {{0, 3, "f", nullptr, "", ctlword::detail::values_mask(0, 7)}}}));
@@ -147,7 +162,7 @@ TEST(Layout, ReservedValuesAreThoseTheTextsCallReserved)
     for (std::size_t i = 0; i < ctlword::layout::all.size(); ++i) {
         const bit_field& f = ctlword::layout::all[i];
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
-            const std::string_view text = ctlword::all_texts[i].of(v);
+            const std::string_view text = f.texts.of(v);
             const bool named_reserved =
                 std::find(std::begin(reserved_texts), std::end(reserved_texts), text) !=
                 std::end(reserved_texts);
@@ -180,7 +195,7 @@ void expect_round_trip(ctlword::bit_field f, std::uint32_t v)
 // back, put sets no bit outside the field, and try_put agrees.
 TEST(Put, EveryValueOfEveryFieldRoundTrips)
 {
-    for (const ctlword::bit_field f : ctlword::layout::all) {
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
         SCOPED_TRACE(testing::Message() << "field at bit " << f.low);
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
             expect_round_trip(f, v);
@@ -193,7 +208,7 @@ TEST(Put, EveryValueOfEveryFieldRoundTrips)
 TEST(Put, AllFieldsFullAreEveryBitButTheReservedOnes)
 {
     std::uint32_t word = 0;
-    for (const ctlword::bit_field f : ctlword::layout::all) {
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
         word |= f.put(f.max());
     }
     EXPECT_EQ(word, ~ctlword::layout::reserved);
@@ -211,7 +226,7 @@ static_assert(ctlword::put<ctlword::layout::bgtransparent, 1>() ==
 // says it does not fit...
 TEST(Put, TryPutRefusesAWiderValue)
 {
-    for (const ctlword::bit_field f : ctlword::layout::all) {
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
         SCOPED_TRACE(testing::Message() << "field at bit " << f.low);
         for (const std::uint32_t v : {f.max() + 1, f.max() * 2 + 1, 0xFFFFFFFFU}) {
             volatile std::uint32_t wide = v;  // a value the compiler cannot see
@@ -231,7 +246,7 @@ void expect_put_aborts(ctlword::bit_field f)  // NOLINT(readability-function-cog
 TEST(Put, PutOfAWiderValueAborts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const ctlword::bit_field f : ctlword::layout::all) {
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
         expect_put_aborts(f);
     }
 }

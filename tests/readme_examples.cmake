@@ -3,7 +3,8 @@
 # compiled as it stands against the source tree's headers, with the
 # warnings as errors, and run; each ```python block is run with the built
 # module where it is built (PYTHON_DIR), and skipped otherwise. Each must
-# exit 0.
+# exit 0, and a Python example print exactly the lines that the comments of
+# its print calls give, in order.
 #
 # cmake -DREADME=... -DINCLUDE=... -DWORK=... -DCXX=... -DCC=... -DWARNINGS=...
 #       [-DPYTHON=... -DPYTHON_DIR=...] -P readme_examples.cmake
@@ -33,9 +34,18 @@ while(TRUE)
   if(language STREQUAL "python")
     if(PYTHON_DIR)
       execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${PYTHON_DIR}" "${PYTHON}" "${source}"
-                      RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+                      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
       if(NOT status EQUAL 0)
         message(FATAL_ERROR "the README's example ${count} (python) fails:\n${program}\n${err}")
+      endif()
+      set(want "")
+      string(REGEX MATCHALL "print\\([^\n]*\\) *# [^\n]*" calls "${program}")
+      foreach(call IN LISTS calls)
+        string(REGEX REPLACE ".*\\) *# " "" said "${call}")
+        string(APPEND want "${said}\n")
+      endforeach()
+      if(NOT out STREQUAL want)
+        message(FATAL_ERROR "the README's example ${count} (python) prints\n${out}where its comments say\n${want}")
       endif()
     endif()
     continue()
@@ -45,7 +55,8 @@ while(TRUE)
   else()
     set(compile "${CC}" -std=c99)
   endif()
-  execute_process(COMMAND ${compile} ${warnings} "-I${INCLUDE}" "${source}" -o "${WORK}/example-${count}"
+  list(TRANSFORM INCLUDE PREPEND -I OUTPUT_VARIABLE include_flags)
+  execute_process(COMMAND ${compile} ${warnings} ${include_flags} "${source}" -o "${WORK}/example-${count}"
                   RESULT_VARIABLE status ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the README's example ${count} (${language}) does not compile:\n${program}\n${err}")

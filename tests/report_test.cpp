@@ -44,7 +44,7 @@ class GoldenReport : public testing::TestWithParam<std::string> {};
 TEST_P(GoldenReport, MatchesByteForByte)
 {
     const auto word = static_cast<std::uint32_t>(std::stoul(GetParam(), nullptr, 16));
-    EXPECT_EQ(report_of(word), golden(GetParam() + ".txt"));
+    EXPECT_EQ(report_of(word), golden(GetParam() + ".txt")) << golden_note(GetParam() + ".txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, GoldenReport, testing::ValuesIn(golden_words()));
@@ -67,7 +67,7 @@ TEST(Report, EveryTableEntry)
         }
         all += report_of(word);
     }
-    EXPECT_EQ(all, golden("every_field_alike.txt"));
+    EXPECT_EQ(all, golden("every_field_alike.txt")) << golden_note("every_field_alike.txt");
 }
 
 // A record filled by hand may hold values too wide for their fields: each
@@ -130,15 +130,15 @@ void expect_warning_as_due(std::uint32_t atype, std::uint32_t bop)
 {
     namespace layout = ctlword::layout;
     SCOPED_TRACE(testing::Message() << "atype " << atype << ", bop " << bop);
-    const std::size_t bop_line_at = 1 + index_of(layout::bop);
-    const field_line& line = field_lines[index_of(layout::bop)];
+    const std::size_t bop_line_at = 1 + layout::index_of(layout::bop);
     // An otherwise busy word.
     const std::uint32_t busy = 0xAAAAAAAAU & ~(layout::atype.mask() | layout::bop.mask());
     const std::uint32_t word = busy | layout::atype.put(atype) | layout::bop.put(bop);
     const std::vector<std::string> lines = lines_of(report_of(word));
     const bool warned = atype == ctlword::atype_blk && bop != ctlword::bop_source;
-    const std::string bop_line =
-        std::string(line.label) + std::string(ctlword::bop_names[bop]) + std::string(line.suffix);
+    const std::string bop_line = std::string(layout::bop.label) +
+                                 std::string(ctlword::bop_names[bop]) +
+                                 std::string(layout::bop.suffix);
     ASSERT_EQ(lines.size(), 1 + layout::all.size() + (warned ? 1 : 0));
     EXPECT_EQ(lines[bop_line_at], warned ? warning_line : bop_line);
     EXPECT_EQ(lines[bop_line_at + (warned ? 1 : 0)], bop_line);

@@ -52,7 +52,7 @@ TEST(Run, OneArgumentGivesTheReport)
 {
     const char* const argv[] = {"ctlword", "40", nullptr};
     const captured c = call(2, argv);
-    EXPECT_EQ(c.out, golden("40.txt"));
+    EXPECT_EQ(c.out, golden("40.txt")) << golden_note("40.txt");
     EXPECT_EQ(c.err, "");
     EXPECT_EQ(c.status, 0);
 }

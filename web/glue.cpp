@@ -191,7 +191,7 @@ field_reserved_values(std::size_t i)
 // pair of texts (set and clear).
 __attribute__((export_name("field_is_table"))) bool field_is_table(std::size_t i)
 {
-    return ctlword::all_texts.at(i).is_table();
+    return ctlword::layout::all.at(i).texts.is_table();
 }
 
 // The text that names value v of field i, as the report prints it; v is held
@@ -199,13 +199,13 @@ __attribute__((export_name("field_is_table"))) bool field_is_table(std::size_t i
 __attribute__((export_name("field_text_bytes"))) const char* field_text_bytes(std::size_t i,
                                                                               std::uint32_t v)
 {
-    return ctlword::all_texts.at(i).of(v & ctlword::layout::all.at(i).max()).data();
+    return ctlword::layout::all.at(i).texts.of(v & ctlword::layout::all.at(i).max()).data();
 }
 
 __attribute__((export_name("field_text_size"))) std::size_t field_text_size(std::size_t i,
                                                                             std::uint32_t v)
 {
-    return ctlword::all_texts.at(i).of(v & ctlword::layout::all.at(i).max()).size();
+    return ctlword::layout::all.at(i).texts.of(v & ctlword::layout::all.at(i).max()).size();
 }
 
 }  // extern "C"

@@ -28,16 +28,19 @@ def expected(name):
         return f.read()
 
 
+BEHIND = "tests/python/{} differs (diff above); if the change is meant, run ctlword_regen and look at git diff"
+
+
 def test_table_of_a_log():
     run = trace("--find", FIND, TRACE)
     assert (run.returncode, run.stderr) == (0, b"")
-    assert run.stdout.decode("ascii") == expected("trace.txt")
+    assert run.stdout.decode("ascii") == expected("trace.txt"), BEHIND.format("trace.txt")
 
 
 def test_json_of_a_log():
     run = trace("--json", "--find", FIND, TRACE)
     assert (run.returncode, run.stderr) == (0, b"")
-    assert run.stdout.decode("ascii") == expected("trace.jsonl")
+    assert run.stdout.decode("ascii") == expected("trace.jsonl"), BEHIND.format("trace.jsonl")
 
 
 def test_json_rows_are_the_modules():

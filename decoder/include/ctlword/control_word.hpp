@@ -23,6 +23,52 @@ struct control_word {
 #include "fields.def"
 };
 
+// A table of texts whose size is the number of texts given, so that the
+// checks below catch a missing or extra entry.
+template <typename... Texts>
+[[nodiscard]] constexpr auto names(Texts... texts) noexcept
+{
+    return std::array<std::string_view, sizeof...(Texts)>{texts...};
+}
+
+// The fields the report names by a yes-or-no test.
+struct two_way {
+    std::string_view set;
+    std::string_view clear;
+
+    [[nodiscard]] constexpr std::string_view of(bool on) const noexcept { return on ? set : clear; }
+};
+
+// F_names for each field named by a table (opcode_names, ...), F_texts for
+// each two-way one (xyblit_texts, ...).
+#define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts)                    \
+    inline constexpr auto field##_names = names texts;
+#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
+    inline constexpr two_way field##_texts{set, clear};
+#include "fields.def"
+
+// The texts that name one field's values: a name table with one text for
+// each value, or a two-way pair chosen by whether the value is non-zero.
+struct field_texts {
+    const std::string_view* names = nullptr;
+    std::size_t count = 0;
+    two_way yes_no{};
+
+    template <std::size_t N>
+    constexpr field_texts(const std::array<std::string_view, N>& table) noexcept  // NOLINT
+        : names(table.data()), count(N)
+    {
+    }
+    constexpr field_texts(two_way texts) noexcept : yes_no(texts) {}  // NOLINT
+
+    [[nodiscard]] constexpr bool is_table() const noexcept { return count != 0; }
+    // The text of a value below the field's number of values.
+    [[nodiscard]] constexpr std::string_view of(std::uint32_t v) const noexcept
+    {
+        return is_table() ? names[v] : yes_no.of(v != 0);
+    }
+};
+
 namespace detail {
 // Not constexpr on purpose: put reaches it only for a value wider than its
 // field, so such a put in a constant expression does not compile (the
@@ -36,8 +82,11 @@ namespace detail {
 
 // One field of the word, as fields.def describes it: its lowest bit, its
 // width, its name as the report prints it, the member of control_word that
-// holds its value, and what it selects. The mask, the extraction, the
-// insertion and the number of values all derive from these.
+// holds its value, what it selects, its reserved values, the texts that
+// name its values, and the label and suffix around that text in its report
+// line. It is the one record of the field that every reader of the table
+// iterates. The mask, the extraction, the insertion and the number of
+// values all derive from these.
 //
 // put(value) moves a value to the field's bits, to be joined with | into a
 // word. A value wider than the field is refused, never cut to fit: in a
@@ -56,6 +105,11 @@ struct bit_field {
     std::string_view about{};
     // Bit v set when value v is reserved: the engine gives it no meaning.
     std::uint32_t reserved_values = 0;
+    // The texts of its values, and what stands before and after the text in
+    // the field's report line.
+    field_texts texts = two_way{};
+    std::string_view label{};
+    std::string_view suffix{};
 
     [[nodiscard]] constexpr std::uint32_t max() const noexcept
     {
@@ -116,9 +170,11 @@ constexpr std::uint32_t values_mask(Values... values) noexcept
 namespace layout {
 #define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts)                    \
     inline constexpr bit_field field{                                                              \
-        low, width, #field, &control_word::field, about, detail::values_mask reserved};
+        low,           width, #field, &control_word::field, about, detail::values_mask reserved,   \
+        field##_names, label, suffix};
 #define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
-    inline constexpr bit_field field{low, width, #field, &control_word::field, about};
+    inline constexpr bit_field field{low,           width, #field, &control_word::field, about, 0, \
+                                     field##_texts, label, suffix};
 #include "fields.def"
 
 // Every field, lowest bit first: the order of the record and of the report.
@@ -187,6 +243,52 @@ static_assert(sizeof(control_word) == sizeof(std::uint32_t) * (1 + all.size()),
               "control_word holds the word and one value for each field of layout::all");
 static_assert(record_follows_layout(all),
               "each field of layout::all names its own member of control_word, in order");
+
+// A field's name is a member, a C macro and a Python attribute: a
+// lowercase C identifier.
+[[nodiscard]] constexpr bool is_lowercase_identifier(std::string_view name) noexcept
+{
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) {
+        return false;
+    }
+    for (const char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when each field's name is a lowercase C identifier that no other
+// field has.
+template <std::size_t N>
+[[nodiscard]] constexpr bool names_sound(const std::array<bit_field, N>& fields) noexcept
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!is_lowercase_identifier(fields[i].name)) {
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (fields[j].name == fields[i].name) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(names_sound(all),
+              "a field's name must be a lowercase C identifier (a to z, 0 to 9 and _, not "
+              "starting with a digit) that no other field has");
+
+// Where a field stands in layout::all, found by its name.
+[[nodiscard]] constexpr std::size_t index_of(const bit_field& f) noexcept
+{
+    std::size_t i = 0;
+    while (i < all.size() && all[i].name != f.name) {
+        ++i;
+    }
+    return i;
+}
 }  // namespace layout
 
 namespace detail {
@@ -219,77 +321,34 @@ constexpr control_word split(std::uint32_t word, std::index_sequence<I...> /*fie
 // boolean operation is the source alone.
 inline constexpr std::uint32_t atype_blk = 4;
 inline constexpr std::uint32_t bop_source = 12;
-
-// A table of texts whose size is the number of texts given, so that the
-// checks below catch a missing or extra entry.
-template <typename... Texts>
-[[nodiscard]] constexpr auto names(Texts... texts) noexcept
-{
-    return std::array<std::string_view, sizeof...(Texts)>{texts...};
-}
-
-// The fields the report names by a yes-or-no test.
-struct two_way {
-    std::string_view set;
-    std::string_view clear;
-
-    [[nodiscard]] constexpr std::string_view of(bool on) const noexcept { return on ? set : clear; }
-};
-
-// F_names for each field named by a table (opcode_names, ...), F_texts for
-// each two-way one (xyblit_texts, ...).
-#define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts)                    \
-    inline constexpr auto field##_names = names texts;
-#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
-    inline constexpr two_way field##_texts{set, clear};
-#include "fields.def"
-
 static_assert(bop_names[bop_source] == "S");
 static_assert(atype_names[atype_blk].substr(0, 3) == "blk");
 
-// The texts that name one field's values: a name table with one text for
-// each value, or a two-way pair chosen by whether the value is non-zero.
-struct field_texts {
-    const std::string_view* names = nullptr;
-    std::size_t count = 0;
-    two_way yes_no{};
-
-    template <std::size_t N>
-    constexpr field_texts(const std::array<std::string_view, N>& table) noexcept  // NOLINT
-        : names(table.data()), count(N)
-    {
-    }
-    constexpr field_texts(two_way texts) noexcept : yes_no(texts) {}  // NOLINT
-
-    [[nodiscard]] constexpr bool is_table() const noexcept { return count != 0; }
-    // The text of a value below the field's number of values.
-    [[nodiscard]] constexpr std::string_view of(std::uint32_t v) const noexcept
-    {
-        return is_table() ? names[v] : yes_no.of(v != 0);
-    }
-};
-
-// The texts of each field, in the order of layout::all.
-inline constexpr std::array<field_texts, layout::all.size()> all_texts{
-#define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts) field##_names,
-#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear) field##_texts,
-#include "fields.def"
-};
+// The one inconsistent combination the report warns of: a block write with
+// any boolean operation but the source alone. The warning is a line of its
+// own right before bop's line, which still names the word's own operation.
+[[nodiscard]] constexpr bool warns(const control_word& w) noexcept
+{
+    return layout::atype.of(w) == atype_blk && layout::bop.of(w) != bop_source;
+}
+namespace layout {
+// The field whose report line the warning stands before, as its place in all.
+inline constexpr std::size_t warned_before = index_of(bop);
+}  // namespace layout
 
 // True when each name table has exactly one text for every value of its
 // field.
 template <std::size_t N>
-[[nodiscard]] constexpr bool tables_fit_fields(const std::array<bit_field, N>& fields,
-                                               const std::array<field_texts, N>& texts) noexcept
+[[nodiscard]] constexpr bool tables_fit_fields(const std::array<bit_field, N>& fields) noexcept
 {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (texts[i].is_table() && texts[i].count != fields[i].values()) {
+    for (const bit_field& f : fields) {
+        if (f.texts.is_table() && f.texts.count != f.values()) {
             return false;
         }
     }
     return true;
 }
-static_assert(tables_fit_fields(layout::all, all_texts),
+static_assert(tables_fit_fields(layout::all),
               "a name table must have one text for each value of its field");
 
 // True when every reserved value is a value of its field.

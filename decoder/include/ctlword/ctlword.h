@@ -2,8 +2,8 @@
 /* <ctlword/ctlword.h>: the drawing-control word's layout for C programs,
  * and the texts that name every value of every field, as ctlword's report
  * prints them. Made by ctlword-derive from the C++ decoder's layout
- * (<ctlword/control_word.hpp>); the tests make it again and compare, so do
- * not edit it by hand.
+ * (<ctlword/control_word.hpp>) and the template decoder/ctlword.h.in, so do
+ * not edit it by hand: edit the template, or the table of fields.
  *
  * For each field F: CTLWORD_F_SHIFT (its lowest bit), CTLWORD_F_WIDTH,
  * CTLWORD_F_MASK (in place), CTLWORD_F_RESERVED_VALUES (bit v set when
@@ -16,10 +16,11 @@
  * Check a value from outside first against CTLWORD_F_MASK >>
  * CTLWORD_F_SHIFT.
  *
- * The tables of texts: ctlword_F_names[value] for the five named fields,
- * ctlword_F_texts[set] for the eight two-way ones, where set is 0 or 1 (for
- * opacity, whether the value is non-zero). CTLWORD_FIELDS(X) calls X(F, f,
- * names or texts) for each field, lowest bit first. */
+ * The tables of texts: ctlword_F_names[value] for each field named by a
+ * table, ctlword_F_texts[set] for each two-way one, where set is 0 or 1
+ * (whether the value is non-zero, for a wider two-way field too).
+ * CTLWORD_FIELDS(X) calls X(F, f, names or texts) for each field, lowest
+ * bit first. */
 #ifndef CTLWORD_CTLWORD_H
 #define CTLWORD_CTLWORD_H
 
