@@ -17,7 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 static long long now(void)
 {
@@ -26,10 +26,10 @@ static long long now(void)
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     enum { most = 8 };
-    char **commands[most];
+    char** commands[most];
     int count = 0;
     if (argc < 3) {
         fputs("usage: alternate ROUNDS COMMAND [-- COMMAND]...\n", stderr);

@@ -417,6 +417,7 @@ std::string python_word_fields()
 std::string python_keywords()
 {
     std::vector<std::string> keywords;
+    keywords.reserve(layout::all.size());
     for (const bit_field& f : layout::all) {
         keywords.push_back(std::string(f.name) + ": _Value = ...");
     }
@@ -569,8 +570,8 @@ std::string warning_values(std::string_view atype_as, std::string_view bop_as)
 std::string warning_markdown()
 {
     return wrapped("The warning line stands only when the access mode is block write" +
-           warning_values("", " and the boolean operation is not the source alone") +
-           "; the bop line still names the word's own operation.");
+                   warning_values("", " and the boolean operation is not the source alone") +
+                   "; the bop line still names the word's own operation.");
 }
 
 std::string warning_mdoc()

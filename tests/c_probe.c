@@ -6,23 +6,29 @@
 
 #include <ctlword/ctlword.h>
 
-#define PROBE_FUNCTIONS(F, f, kind)                                          \
-    static uint32_t get_##f(uint32_t word) { return CTLWORD_##F##_GET(word); } \
-    static uint32_t put_##f(uint32_t value) { return CTLWORD_##F##_PUT(value); }
+#define PROBE_FUNCTIONS(F, f, kind)                                                                \
+    static uint32_t get_##f(uint32_t word)                                                         \
+    {                                                                                              \
+        return CTLWORD_##F##_GET(word);                                                            \
+    }                                                                                              \
+    static uint32_t put_##f(uint32_t value)                                                        \
+    {                                                                                              \
+        return CTLWORD_##F##_PUT(value);                                                           \
+    }
 CTLWORD_FIELDS(PROBE_FUNCTIONS)
 
 #define IS_NAMES_names 1
 #define IS_NAMES_texts 0
-#define PROBE_ENTRY(F, f, kind)                                                     \
-    {#f,                                                                            \
-     CTLWORD_##F##_SHIFT,                                                           \
-     CTLWORD_##F##_WIDTH,                                                           \
-     CTLWORD_##F##_MASK,                                                            \
-     CTLWORD_##F##_RESERVED_VALUES,                                                 \
-     get_##f,                                                                       \
-     put_##f,                                                                       \
-     ctlword_##f##_##kind,                                                          \
-     sizeof ctlword_##f##_##kind / sizeof ctlword_##f##_##kind[0],                  \
+#define PROBE_ENTRY(F, f, kind)                                                                    \
+    {#f,                                                                                           \
+     CTLWORD_##F##_SHIFT,                                                                          \
+     CTLWORD_##F##_WIDTH,                                                                          \
+     CTLWORD_##F##_MASK,                                                                           \
+     CTLWORD_##F##_RESERVED_VALUES,                                                                \
+     get_##f,                                                                                      \
+     put_##f,                                                                                      \
+     ctlword_##f##_##kind,                                                                         \
+     sizeof ctlword_##f##_##kind / sizeof ctlword_##f##_##kind[0],                                 \
      IS_NAMES_##kind},
 
 const struct c_field c_fields[] = {CTLWORD_FIELDS(PROBE_ENTRY)};

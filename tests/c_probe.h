@@ -13,14 +13,14 @@ extern "C" {
 #endif
 
 struct c_field {
-    const char *name;
+    const char* name;
     uint32_t shift;
     uint32_t width;
     uint32_t mask;
     uint32_t reserved_values;
     uint32_t (*get)(uint32_t word);
     uint32_t (*put)(uint32_t value);
-    const char *const *texts;
+    const char* const* texts;
     size_t text_count;
     int named; /* 1 for a table of names, 0 for a two-way pair */
 };

@@ -159,8 +159,7 @@ TEST(Layout, ReservedValuesAreThoseTheTextsCallReserved)
 {
     const std::string_view reserved_texts[] = {"reserved", "reserved trap", "error! no such mode"};
     std::size_t reserved = 0;
-    for (std::size_t i = 0; i < ctlword::layout::all.size(); ++i) {
-        const bit_field& f = ctlword::layout::all[i];
+    for (const bit_field& f : ctlword::layout::all) {
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
             const std::string_view text = f.texts.of(v);
             const bool named_reserved =

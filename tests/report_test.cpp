@@ -155,3 +155,35 @@ TEST(Report, WarningExactlyForBlockWriteWithoutSourceBop)
 }
 
 }  // namespace
+
+namespace {
+
+// The word whose every field holds the value with its longest text.
+std::uint32_t longest_texts_word()
+{
+    std::uint32_t word = 0;
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
+        std::uint32_t longest = 0;
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            longest = f.texts.of(v).size() > f.texts.of(longest).size() ? v : longest;
+        }
+        word |= f.put(longest);
+    }
+    return word;
+}
+
+// The report's room is every line at its longest at once: a word with every
+// field at its longest text fills it but for the value line's digits it
+// lacks and, where it does not warn, the warning line.
+TEST(Report, RoomIsTheLongestLinesTogether)
+{
+    const std::uint32_t word = longest_texts_word();
+    const std::string report = report_of(word);
+    const std::size_t digits = report.find('\n') - line_text::value.size();
+    const std::size_t unused =
+        line_text::longest_value.size() - digits +
+        (ctlword::warns(ctlword::split_control_word(word)) ? 0 : line_text::warning.size() + 1);
+    EXPECT_EQ(report_capacity, report.size() + unused) << std::hex << word;
+}
+
+}  // namespace

@@ -9,7 +9,7 @@
 /* A block write with the source-only operation, put together from its fields. */
 #define BLK_SOURCE (CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE))
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     if (argc != 2) {
         fputs("usage: c-consumer hexval\n", stderr);

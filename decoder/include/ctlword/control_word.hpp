@@ -248,15 +248,11 @@ static_assert(record_follows_layout(all),
 // lowercase C identifier.
 [[nodiscard]] constexpr bool is_lowercase_identifier(std::string_view name) noexcept
 {
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) {
-        return false;
-    }
+    std::size_t other = 0;
     for (const char c : name) {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
-            return false;
-        }
+        other += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ? 0 : 1;
     }
-    return true;
+    return other == 0 && !name.empty() && !(name[0] >= '0' && name[0] <= '9');
 }
 
 // True when each field's name is a lowercase C identifier that no other
@@ -341,12 +337,11 @@ inline constexpr std::size_t warned_before = index_of(bop);
 template <std::size_t N>
 [[nodiscard]] constexpr bool tables_fit_fields(const std::array<bit_field, N>& fields) noexcept
 {
+    std::size_t wrong = 0;
     for (const bit_field& f : fields) {
-        if (f.texts.is_table() && f.texts.count != f.values()) {
-            return false;
-        }
+        wrong += f.texts.is_table() && f.texts.count != f.values() ? 1 : 0;
     }
-    return true;
+    return wrong == 0;
 }
 static_assert(tables_fit_fields(layout::all),
               "a name table must have one text for each value of its field");
