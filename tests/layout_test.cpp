@@ -147,7 +147,11 @@ TEST(Layout, EachFieldAtItsBits)
     for (std::size_t i = 0; i < ctlword::layout::all.size(); ++i) {
         expect_at_its_bits(i);
     }
-    // atype stops at bit 6: the word 0xF0 gives atype 7 and sets xyblit.
+}
+
+// atype stops at bit 6: the word 0xF0 gives atype 7 and sets xyblit.
+TEST(Layout, AtypeStopsAtBit6)
+{
     const ctlword::control_word w = ctlword::split_control_word(0xF0);
     EXPECT_EQ(w.atype, 7U);
     EXPECT_EQ(w.xyblit, 1U);

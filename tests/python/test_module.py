@@ -141,8 +141,13 @@ def test_fields_of_random_words(words):
 
 
 # Each bad input, the error it raises and what the message must say; the
-# limits are the layout's.
-NAMED_RESERVED = [v for v, t in enumerate(F["opcode"].texts) if t == "reserved"]
+# limits are the layout's, read when the case runs, so a field renamed in
+# the table fails the cases that name it and no others.
+def named_reserved():
+    values = [v for v, t in enumerate(F["opcode"].texts) if t == "reserved"]
+    return ", ".join(map(str, values[:-1])) + f" and {values[-1]}"
+
+
 BAD = [
     (lambda: ctlword.decode(-1), ValueError, "0 to 4294967295"),
     (lambda: ctlword.decode(2**32), ValueError, "0 to 4294967295"),
@@ -151,17 +156,17 @@ BAD = [
     (lambda: ctlword.decode(True), TypeError, "bool"),
     (lambda: ctlword.report(2**40), ValueError, "0 to 4294967295"),
     (lambda: ctlword.Word(None), TypeError, "NoneType"),
-    (lambda: ctlword.encode(bop=F["bop"].max + 1), ValueError, f"bop must be from 0 to {F['bop'].max}"),
-    (lambda: ctlword.encode(xyblit=-1), ValueError, f"xyblit must be from 0 to {F['xyblit'].max}"),
-    (lambda: ctlword.encode(opacity=2**70), ValueError, f"opacity must be from 0 to {F['opacity'].max}"),
+    (lambda: ctlword.encode(bop=F["bop"].max + 1), ValueError, lambda: f"bop must be from 0 to {F['bop'].max}"),
+    (lambda: ctlword.encode(xyblit=-1), ValueError, lambda: f"xyblit must be from 0 to {F['xyblit'].max}"),
+    (lambda: ctlword.encode(opacity=2**70), ValueError, lambda: f"opacity must be from 0 to {F['opacity'].max}"),
     (lambda: ctlword.encode(bop=True), TypeError, "bool"),
     (lambda: ctlword.encode(bop=12.0), TypeError, "float"),
     (lambda: ctlword.encode(colour=1), TypeError, "colour"),
     (lambda: ctlword.encode(opcode="no such text"), ValueError, "no such text"),
     (lambda: ctlword.encode(opcode="reserved"), ValueError,
-     ", ".join(map(str, NAMED_RESERVED[:-1])) + f" and {NAMED_RESERVED[-1]}"),
+     named_reserved),
     (lambda: ctlword.decode(0).replace(zmode=F["zmode"].max + 1), ValueError,
-     f"zmode must be from 0 to {F['zmode'].max}"),
+     lambda: f"zmode must be from 0 to {F['zmode'].max}"),
     (lambda: ctlword.decode(0).text("colour"), TypeError, "colour"),
     (lambda: ctlword.read_hexval(40), TypeError, "int"),
     (lambda: ctlword.fields_of(array.array("d", [1.0])), TypeError, "'d'"),
@@ -169,11 +174,12 @@ BAD = [
 ]
 
 
-@pytest.mark.parametrize("call, error, says", BAD, ids=[c[2] for c in BAD])
+@pytest.mark.parametrize("call, error, says", BAD,
+                         ids=[c[2] if isinstance(c[2], str) else f"{c[1].__name__}-{i}" for i, c in enumerate(BAD)])
 def test_bad_input_is_refused(call, error, says):
     with pytest.raises(error) as raised:
         call()
-    assert says in str(raised.value)
+    assert (says if isinstance(says, str) else says()) in str(raised.value)
 
 
 def test_every_name_has_a_docstring():
