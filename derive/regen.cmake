@@ -163,6 +163,7 @@ if(NOT CHECK AND NOT PYTHON_DIR)
   message("building the Python module in ${aside} for the trace table's expected outputs")
   execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${aside}" -G "${GENERATOR}"
                           -DCMAKE_BUILD_TYPE=Release -DCTLWORD_PYTHON=ON -DBUILD_TESTING=OFF
+                          "-DPython3_EXECUTABLE=${PYTHON}"
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
   if(status EQUAL 0)
     execute_process(COMMAND "${CMAKE_COMMAND}" --build "${aside}" --target ctlword_python
@@ -170,8 +171,6 @@ if(NOT CHECK AND NOT PYTHON_DIR)
   endif()
   if(status EQUAL 0)
     set(PYTHON_DIR "${aside}/python")
-    file(STRINGS "${aside}/CMakeCache.txt" python REGEX "^Python3_EXECUTABLE:")
-    string(REGEX REPLACE "^[^=]*=" "" PYTHON "${python}")
   else()
     set(trace_missing "the Python module cannot be built here (pybind11-dev, python3-dev):\n${err}")
   endif()
