@@ -14,18 +14,17 @@ cmake --build --preset web builds the page)
 
 import os
 import random
-import shutil
 import statistics
 import sys
 import tempfile
 import urllib.parse
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.support.ui import WebDriverWait
 
 ROUNDS = int(os.environ.get("ROUNDS", "5"))
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+from chromium import browser  # noqa: E402  (the page's test sets Chromium up the same way)
 
 # The change, then the time until the frame after it has been drawn: a
 # message posted from the next animation frame arrives once it is painted.
@@ -55,15 +54,7 @@ def main():
     rng = random.Random(2026)
     trace = "\n".join(f"{rng.getrandbits(32):08x}" for _ in range(100_000))
     with tempfile.TemporaryDirectory() as profile:
-        options = webdriver.ChromeOptions()
-        options.binary_location = shutil.which("chromium") or shutil.which("chromium-browser")
-        for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--window-size=1400,900", "--user-data-dir=" + profile):
-            options.add_argument(flag)
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium will not start as root without it
-        driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+        driver = browser(profile)
         try:
             driver.get("file://" + urllib.parse.quote(os.path.abspath(page)) + "#40")
             WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.body.dataset.ready"))

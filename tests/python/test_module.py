@@ -7,11 +7,15 @@ import array
 import json
 import os
 import subprocess
+import sys
 
 import pytest
 from hypothesis import given, settings, strategies as st
 
 import ctlword
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from golden import golden_words  # noqa: E402  (the list's one reader in Python)
 
 TOOL = os.environ["CTLWORD_TOOL"]
 GOLDEN = os.environ["CTLWORD_GOLDEN"]
@@ -24,12 +28,7 @@ def tool(argument):
     return subprocess.run(EMULATOR + [TOOL, argument], capture_output=True, check=True).stdout
 
 
-def golden_words():
-    with open(os.path.join(GOLDEN, "words"), encoding="ascii") as f:
-        return [line.split()[0] for line in f if line[:1] not in ("#", "\n", "")]
-
-
-@pytest.mark.parametrize("word", golden_words())
+@pytest.mark.parametrize("word", golden_words(GOLDEN))
 def test_report_is_the_golden_report(word):
     with open(os.path.join(GOLDEN, word + ".txt"), encoding="ascii") as f:
         assert ctlword.report(int(word, 16)) == f.read()
