@@ -19,10 +19,14 @@
 
 #include <ctlword/control_word.hpp>
 
+#include "prose.hpp"
+
 namespace {
 
 using ctlword::bit_field;
 namespace layout = ctlword::layout;
+namespace prose = ctlword::prose;
+using prose::listed;
 
 // A lowercase ASCII letter as a capital; any other character as it is.
 char upper(char c)
@@ -52,7 +56,6 @@ std::string range(const bit_field& f)
                         : "bits " + number(f.low) + " to " + number(high(f));
 }
 
-// "31, 24 and 15": the reserved bits, highest first.
 // The items with a separator between each two.
 std::string joined(const std::vector<std::string>& items, std::string_view separator)
 {
@@ -66,17 +69,7 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
     return out;
 }
 
-// "a, b and c".
-std::string listed(const std::vector<std::string>& items)
-{
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += i == 0 ? "" : i + 1 == items.size() ? " and " : ", ";
-        out += items[i];
-    }
-    return out;
-}
-
+// "31, 24 and 15": the reserved bits, highest first.
 std::string reserved_list()
 {
     std::vector<std::string> bits;
@@ -433,14 +426,10 @@ std::string ranges()
     return out;
 }
 
+// A constant for C: 0x, 8 hexadecimal digits and u.
 std::string hex(std::uint32_t v)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        out += digits[(v >> static_cast<unsigned>(shift)) & 15U];
-    }
-    return out + "u";
+    return prose::hex8(v) + "u";
 }
 
 // The facts of the layout that the prose of the docs states, a sentence to

@@ -19,6 +19,7 @@
 #include <ctlword/control_word.hpp>
 
 #include "hexval.hpp"
+#include "prose.hpp"
 #include "report.hpp"
 
 namespace py = pybind11;
@@ -70,17 +71,6 @@ std::string text_of(const ctlword::bit_field& f, std::uint32_t v)
     return std::string(f.texts.of(v & f.max()));
 }
 
-// "10, 11 and 14"
-std::string listed(const std::vector<std::uint32_t>& values)
-{
-    std::string out;
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        out += k == 0 ? "" : k + 1 == values.size() ? " and " : ", ";
-        out += std::to_string(values[k]);
-    }
-    return out;
-}
-
 // The value of field i that a Python object gives: an int that fits, or the
 // text of exactly one value.
 std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
@@ -103,8 +93,8 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
         throw py::value_error("no value of " + name + " is named '" + text + "'");
     }
     if (named.size() > 1) {
-        throw py::value_error(name + ": '" + text + "' names the values " + listed(named) +
-                              "; give one of them as a number");
+        throw py::value_error(name + ": '" + text + "' names the values " +
+                              ctlword::prose::listed(named) + "; give one of them as a number");
     }
     return named[0];
 }
@@ -125,16 +115,6 @@ struct word_view {
 
     explicit word_view(std::uint32_t word) : w(ctlword::split_control_word(word)) {}
 };
-
-std::string hex8(std::uint32_t v)
-{
-    static constexpr std::string_view digits = "0123456789abcdef";
-    std::string out = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        out += digits[(v >> static_cast<unsigned>(shift)) & 15U];
-    }
-    return out;
-}
 
 std::string report_of(const ctlword::control_word& w)
 {
@@ -319,10 +299,11 @@ void bind_fields(py::module_& m)
     m.attr("RESERVED_MASK") = layout::reserved;
 }
 
-void bind_word(py::module_& m)
+using word_class = py::class_<word_view>;
+
+// The word and one attribute for each field.
+void bind_word_fields(word_class& word)
 {
-    py::class_<word_view> word(m, "Word",
-                               "A decoded word: the word itself and one int attribute per field.");
     word.def(py::init([](py::handle w) { return word_view(word_of(w)); }), py::arg("word"),
              "Decodes a word, an int from 0 to 0xffffffff.")
         .def_property_readonly(
@@ -335,6 +316,11 @@ void bind_word(py::module_& m)
             std::string(f.name).c_str(),
             [member = f.value](const word_view& x) { return x.w.*member; }, doc.c_str());
     }
+}
+
+// What the report says of the word, and what it does not.
+void bind_word_reading(word_class& word)
+{
     word.def(
             "text",
             [](const word_view& x, const std::string& name) {
@@ -385,8 +371,13 @@ void bind_word(py::module_& m)
                 }
                 return d;
             },
-            "The word and each field's value and text, ready for json.dumps.")
-        .def(
+            "The word and each field's value and text, ready for json.dumps.");
+}
+
+// A word made from another, compared with one, and shown.
+void bind_word_comparing(word_class& word)
+{
+    word.def(
             "replace",
             [](const word_view& x, const py::kwargs& fields) {
                 return word_view(with_fields(x.w.word, fields));
@@ -416,12 +407,20 @@ void bind_word(py::module_& m)
             py::is_operator())
         .def("__hash__", [](const word_view& x) { return py::hash(py::int_(x.w.word)); })
         .def("__repr__", [](const word_view& x) {
-            std::string out = "Word(" + hex8(x.w.word);
+            std::string out = "Word(" + ctlword::prose::hex8(x.w.word);
             for (const ctlword::bit_field& f : layout::all) {
                 out += ", " + std::string(f.name) + "=" + std::to_string(x.w.*f.value);
             }
             return out + ")";
         });
+}
+
+void bind_word(py::module_& m)
+{
+    word_class word(m, "Word", "A decoded word: the word itself and one int attribute per field.");
+    bind_word_fields(word);
+    bind_word_reading(word);
+    bind_word_comparing(word);
 }
 
 void bind_functions(py::module_& m)
