@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include <ctlword/control_word.hpp>
 
@@ -29,6 +30,65 @@ std::array<char, std::size_t{8} << 20U> list_text{};
 std::array<std::uint32_t, std::size_t{1} << 20U> list_word{};
 std::array<std::uint8_t, std::size_t{1} << 20U> list_long{};
 bool list_cut = false;
+
+// A text in the module's memory.
+struct page_text {
+    const char* bytes;
+    std::uint32_t size;
+};
+
+// One field as the page reads it, each member a 32-bit word (a pointer is
+// one in wasm32): its bits, its reserved values, whether a table names it,
+// its name, what it selects, and the text of each of its values.
+struct page_field {
+    std::uint32_t low;
+    std::uint32_t width;
+    std::uint32_t reserved_values;
+    std::uint32_t is_table;
+    page_text name;
+    page_text about;
+    const page_text* texts;
+};
+static_assert(sizeof(page_field) == 9 * sizeof(std::uint32_t),
+              "the page reads a field's record as nine 32-bit words");
+
+constexpr page_text text_of(std::string_view s)
+{
+    return {s.data(), static_cast<std::uint32_t>(s.size())};
+}
+
+// Every value's text, field after field.
+constexpr std::size_t text_count = [] {
+    std::size_t n = 0;
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
+        n += f.values();
+    }
+    return n;
+}();
+
+constexpr std::array<page_text, text_count> all_texts = [] {
+    std::array<page_text, text_count> out{};
+    std::size_t at = 0;
+    for (const ctlword::bit_field& f : ctlword::layout::all) {
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            out[at++] = text_of(f.texts.of(v));
+        }
+    }
+    return out;
+}();
+
+constexpr std::array<page_field, ctlword::layout::all.size()> fields = [] {
+    std::array<page_field, ctlword::layout::all.size()> out{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const ctlword::bit_field& f = ctlword::layout::all[i];
+        out[i] = {
+            f.low,           f.width,          f.reserved_values,    f.texts.is_table() ? 1U : 0U,
+            text_of(f.name), text_of(f.about), all_texts.data() + at};
+        at += f.values();
+    }
+    return out;
+}();
 
 }  // namespace
 
@@ -150,62 +210,10 @@ __attribute__((export_name("field_count"))) std::size_t field_count()
     return ctlword::layout::all.size();
 }
 
-__attribute__((export_name("field_low"))) unsigned field_low(std::size_t i)
+// Every field's record, in the order of layout::all, where the page reads it.
+__attribute__((export_name("field_records"))) const page_field* field_records()
 {
-    return ctlword::layout::all.at(i).low;
-}
-
-__attribute__((export_name("field_width"))) unsigned field_width(std::size_t i)
-{
-    return ctlword::layout::all.at(i).width;
-}
-
-__attribute__((export_name("field_name_bytes"))) const char* field_name_bytes(std::size_t i)
-{
-    return ctlword::layout::all.at(i).name.data();
-}
-
-__attribute__((export_name("field_name_size"))) std::size_t field_name_size(std::size_t i)
-{
-    return ctlword::layout::all.at(i).name.size();
-}
-
-__attribute__((export_name("field_about_bytes"))) const char* field_about_bytes(std::size_t i)
-{
-    return ctlword::layout::all.at(i).about.data();
-}
-
-__attribute__((export_name("field_about_size"))) std::size_t field_about_size(std::size_t i)
-{
-    return ctlword::layout::all.at(i).about.size();
-}
-
-// Bit v set when value v of field i is reserved.
-__attribute__((export_name("field_reserved_values"))) std::uint32_t
-field_reserved_values(std::size_t i)
-{
-    return ctlword::layout::all.at(i).reserved_values;
-}
-
-// Whether field i is named by a table (one text a value) or by a two-way
-// pair of texts (set and clear).
-__attribute__((export_name("field_is_table"))) bool field_is_table(std::size_t i)
-{
-    return ctlword::layout::all.at(i).texts.is_table();
-}
-
-// The text that names value v of field i, as the report prints it; v is held
-// to the field's width.
-__attribute__((export_name("field_text_bytes"))) const char* field_text_bytes(std::size_t i,
-                                                                              std::uint32_t v)
-{
-    return ctlword::layout::all.at(i).texts.of(v & ctlword::layout::all.at(i).max()).data();
-}
-
-__attribute__((export_name("field_text_size"))) std::size_t field_text_size(std::size_t i,
-                                                                            std::uint32_t v)
-{
-    return ctlword::layout::all.at(i).texts.of(v & ctlword::layout::all.at(i).max()).size();
+    return fields.data();
 }
 
 }  // extern "C"
