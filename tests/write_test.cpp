@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Writing survives interrupted and partial writes.
+// Writing survives interrupted and partial writes, and stops at a write
+// that writes nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -15,7 +17,45 @@
 #include "report.hpp"
 #include "write.hpp"
 
+// The tests' link wraps write(2) (-Wl,--wrap=write), so that a test can
+// have a write of some bytes write none, as a device may answer.
 namespace {
+std::atomic<int> writes_of_nothing_left{0};
+std::atomic<int> writes_of_nothing{0};
+}  // namespace
+
+// The names are the linker's, reserved as they are.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" ssize_t __real_write(int fd, const void* bytes, size_t n);
+
+extern "C" ssize_t __wrap_write(int fd, const void* bytes, size_t n)
+{
+    if (writes_of_nothing_left > 0) {
+        --writes_of_nothing_left;
+        ++writes_of_nothing;
+        return 0;
+    }
+    return __real_write(fd, bytes, n);
+}
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
+namespace {
+
+// A write that writes nothing cannot be told apart from one that never
+// will: write_all gives up at once rather than spin. (A writer that tried
+// again would make the thousand writes, and still end.)
+TEST(WriteAll, StopsAtAWriteOfNothing)
+{
+    const int fd = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    writes_of_nothing = 0;
+    writes_of_nothing_left = 1000;
+    write_all(fd, "the val is : 64\n");
+    const int made = writes_of_nothing;
+    writes_of_nothing_left = 0;
+    ::close(fd);
+    EXPECT_EQ(made, 1);
+}
 
 void on_alarm(int /*unused*/) {}
 
