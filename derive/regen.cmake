@@ -16,6 +16,9 @@
 #   it has none, with one built aside in BUILD_DIR/regen-python. Whatever
 #   changes in them shows in the diff.
 # What it writes does not depend on how the build was configured.
+# With OUT_DIR set it writes the same files there instead, the trace table
+# left out: the build does this into BUILD_DIR/derived, and the docs' test
+# reads that copy.
 # With CHECK set it writes nothing in the source tree and fails when any of
 # these files is not what it would write, naming each and showing the diff
 # (a ctest test does this, and CI runs the target and fails on git diff).
@@ -23,7 +26,7 @@
 # it themselves where the module is built.
 #
 # cmake -DDERIVE=... -DTOOL=... -DCXX=... -DGENERATOR=... -DSOURCE_DIR=...
-#       -DBUILD_DIR=... [-DEMULATOR=...] [-DCHECK=ON]
+#       -DBUILD_DIR=... [-DEMULATOR=...] [-DCHECK=ON | -DOUT_DIR=...]
 #       [-DPYTHON=... -DPYTHON_DIR=...] -P regen.cmake
 cmake_policy(VERSION 3.21)
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
@@ -61,6 +64,16 @@ set(block_report-40-mdoc ".Bd -literal -offset indent\n$ ctlword 40\n${report_40
 set(stale "")
 # The file as it should be: WANT is its whole text.
 function(settle path want)
+  if(OUT_DIR)
+    set(made "")
+    if(EXISTS "${OUT_DIR}/${path}")
+      file(READ "${OUT_DIR}/${path}" made)
+    endif()
+    if(NOT made STREQUAL want)
+      file(WRITE "${OUT_DIR}/${path}" "${want}")
+    endif()
+    return()
+  endif()
   set(committed "")
   if(EXISTS "${SOURCE_DIR}/${path}")
     file(READ "${SOURCE_DIR}/${path}" committed)
@@ -158,7 +171,7 @@ settle("tests/golden/consumer_c0040.txt" "${consumer_c0040}")
 
 # The trace table of the Python module on its test log, in both formats.
 set(trace_missing "")
-if(NOT CHECK AND NOT PYTHON_DIR)
+if(NOT CHECK AND NOT OUT_DIR AND NOT PYTHON_DIR)
   set(aside "${BUILD_DIR}/regen-python")
   message("building the Python module in ${aside} for the trace table's expected outputs")
   execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${aside}" -G "${GENERATOR}"
@@ -175,7 +188,7 @@ if(NOT CHECK AND NOT PYTHON_DIR)
     set(trace_missing "the Python module cannot be built here (pybind11-dev, python3-dev):\n${err}")
   endif()
 endif()
-if(PYTHON_DIR)
+if(PYTHON_DIR AND NOT OUT_DIR)
   set(emulator "")  # the module is built for this machine
   file(STRINGS "${SOURCE_DIR}/tests/python/trace.find" find LIMIT_COUNT 1)
   foreach(format table json)

@@ -10,7 +10,10 @@
 #   gives it.
 # Without a renderer the test is skipped, never passed.
 #
-# cmake -DTOOL=... -DDERIVE=... -DMANPAGE=... -DGOLDEN=... -DMANDOC=... -DMAN=...
+# The page and the reports are the build's own (ctlword_derived makes them):
+# a changed text is held to the prose before ctlword_regen commits it.
+#
+# cmake -DTOOL=... -DDERIVE=... -DMANPAGE=... -DGOLDEN=... -DWORDS=... -DMANDOC=... -DMAN=...
 #       [-DEMULATOR=...] -P docs_test.cmake
 
 cmake_policy(VERSION 3.21)
@@ -45,7 +48,7 @@ string(REGEX REPLACE "(${underlined}[^${underlined}])+" "${placeholder}" marked 
 # report), and the usage line.
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 file(READ "${GOLDEN}/every_field_alike.txt" written)
-file(STRINGS "${GOLDEN}/words" words REGEX "^[0-9a-f]")
+file(STRINGS "${WORDS}" words REGEX "^[0-9a-f]")
 foreach(line IN LISTS words)
   string(REGEX MATCH "^[0-9a-f]+" word "${line}")
   execute_process(COMMAND ${emulator} "${TOOL}" ${word} OUTPUT_VARIABLE out)
