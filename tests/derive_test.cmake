@@ -2,7 +2,7 @@
 # ctlword-derive as its callers use it: its usage and exit statuses, fill's
 # placeholders, -o, and layout-json (which programs other than C and C++
 # read) held to the bit ranges the prose states and to the texts of the
-# tool's own reports.
+# tool's own reports (as the build makes them, in build/derived).
 #
 # cmake -DDERIVE=... -DWORK=... -DGOLDEN=... [-DEMULATOR=...] -P derive_test.cmake
 cmake_policy(VERSION 3.21)
