@@ -21,6 +21,7 @@
 #include "hexval.hpp"
 #include "prose.hpp"
 #include "report.hpp"
+#include "trace.hpp"
 
 namespace py = pybind11;
 namespace layout = ctlword::layout;
@@ -454,4 +455,5 @@ PYBIND11_MODULE(_ctlword, m)
     bind_fields(m);
     bind_word(m);
     bind_functions(m);
+    bind_trace(m);
 }

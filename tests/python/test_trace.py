@@ -1,11 +1,16 @@
 # SPDX-License-Identifier: MIT
 """python3 -m ctlword, the trace table, run as a user runs it: its whole
-output on a small log in both formats, and its errors."""
+output on a small log in both formats, a table of logs for each rule of
+reading, and its errors, each one line and a status."""
 
+import gzip
 import json
 import os
+import re
+import signal
 import subprocess
 import sys
+import time
 
 import pytest
 
@@ -14,13 +19,19 @@ import ctlword
 HERE = os.path.dirname(os.path.abspath(__file__))
 TRACE = os.path.join(HERE, "trace.log")
 WORDS = os.path.join(HERE, "words.log")
+PROG = "python3 -m ctlword"
 # The pattern the expected outputs were made with (ctlword_regen reads it too).
 with open(os.path.join(HERE, "trace.find"), encoding="ascii") as f:
     FIND = f.read().rstrip("\n")
+try:
+    re.compile("([0-9")
+except re.error as e:
+    BAD_PATTERN = str(e)  # Python's own words for it
+BEHIND = "tests/python/{} differs (diff above); if the change is meant, run ctlword_regen and look at git diff"
 
 
-def trace(*args, stdin=b""):
-    return subprocess.run([sys.executable, "-m", "ctlword", *args], input=stdin, capture_output=True)
+def trace(*args, stdin=b"", **kw):
+    return subprocess.run([sys.executable, "-m", "ctlword", *args], input=stdin, capture_output=True, **kw)
 
 
 def expected(name):
@@ -28,7 +39,11 @@ def expected(name):
         return f.read()
 
 
-BEHIND = "tests/python/{} differs (diff above); if the change is meant, run ctlword_regen and look at git diff"
+def rows(*args, stdin=b""):
+    """The JSON rows' (file, line or offset, word), the status and standard error."""
+    run = trace("--json", *args, stdin=stdin)
+    found = [json.loads(r) for r in run.stdout.splitlines()]
+    return [(r["file"], r.get("line", r.get("offset")), r["word"]) for r in found], run.returncode, run.stderr.decode()
 
 
 def test_table_of_a_log():
@@ -44,53 +59,165 @@ def test_json_of_a_log():
 
 
 def test_json_rows_are_the_modules():
-    rows = [json.loads(line) for line in trace("--json", "--find", FIND, TRACE).stdout.splitlines()]
-    # The lines with a match, counted over the whole input.
-    assert [r["line"] for r in rows] == [2, 3, 5, 6]
-    assert [r["changed"] for r in rows][:3] == [[], ["bop"], []]
-    for r in rows:
+    found = [json.loads(line) for line in trace("--json", "--find", FIND, TRACE).stdout.splitlines()]
+    assert [r["line"] for r in found] == [2, 3, 5, 6]
+    assert [r["changed"] for r in found][:3] == [[], ["bop"], []]
+    for r in found:
         word = ctlword.decode(r["word"])
-        assert {k: v for k, v in r.items() if k not in ("line", "warning", "changed")} == word.to_dict()
+        assert r["file"] == TRACE
+        fields = {k: v for k, v in r.items() if k not in ("file", "line", "warning", "changed")}
+        assert fields == word.to_dict()
         assert r["warning"] is word.warns
+        assert json.dumps(r) == json.dumps(json.loads(json.dumps(r)))
 
 
-def test_each_line_is_read_as_the_tool_reads_its_argument():
-    # Standard input, and a line with no digit (or none at all) reads as 0.
-    rows = trace("--json", stdin=open(WORDS, "rb").read()).stdout.splitlines()
-    assert [json.loads(r)["word"] for r in rows] == [0x40, 0xC0040, 0, 0, 0xFFFFFFFF]
+# Each rule of reading: the arguments, the log on standard input, and the
+# (line, word) of every row.
+CASES = [
+    # A pattern's first group, not the whole match: ctl= starts with the digit c.
+    (["--find", "ctl=(0x[0-9a-f]+)"], b"ctl=0x40\nctl=0xc0040\n", [(1, 0x40), (2, 0xC0040)]),
+    # The group named word, wherever it stands.
+    (["--find", r"(seq=\d+) ctl=(?P<word>0x[0-9a-f]+)"], b"seq=7 ctl=0x40\n", [(1, 0x40)]),
+    # Every match on a line, in order, as grep -o finds them.
+    (["--find", r"w=(\w+)"], b"w=1 w=2 w=3\nnone\nw=4\n", [(1, 1), (1, 2), (1, 3), (3, 4)]),
+    # A group that takes no part names no word; the rest of the log is read.
+    (["--find", r"ctl=(\w+)|val=(\w+)"], b"val=5\nctl=6\n", [(2, 6)]),
+    (["--find", r"x(?:=(\w+))?;"], b"x;\nx=7;\n", [(2, 7)]),
+    # \r\n ends a line as \n does, so $ holds before it.
+    (["--find", r"ctl=(\w+)$"], b"ctl=40\r\nctl=41 \r\nctl=42", [(1, 0x40), (3, 0x42)]),
+    # UTF-8, with bytes that are not UTF-8 kept as they are.
+    (["--find", "wört=(\\w+)"], "wört=40\n".encode() + b"\xff w\xc3\xb6rt=41\n", [(1, 0x40), (2, 0x41)]),
+    (["--find", r".ctl=(\w+)"], b"\xffctl=43\n", [(1, 0x43)]),
+    # A match that would run across lines is matched on its line alone.
+    (["--find", r"a\s+(\w+)"], b"a\n5 a 6\n", [(2, 6)]),
+    (["--find", r"\Actl=(\w+)"], b"ctl=1\nctl=2\n", [(1, 1), (2, 2)]),
+    # One word a line, read by the tool's rules; the last line without a
+    # line feed is a line.
+    ([], b"40zz\n0x40\n-1\nc0040", [(1, 0x40), (2, 0x40), (3, 0xFFFFFFFF), (4, 0xC0040)]),
+    # A line with no hexadecimal digit is no word (0 is one).
+    ([], b"# a comment\n\nword,bop\n0\n", [(4, 0)]),
+]
 
 
-def test_lines_count_across_files():
-    rows = trace("--json", WORDS, "-", WORDS, stdin=b"1\n").stdout.splitlines()
-    assert [json.loads(r)["line"] for r in rows] == list(range(1, 12))
+@pytest.mark.parametrize("args, log, want", CASES, ids=[repr(c[1][:24]) for c in CASES])
+def test_what_a_log_reads(args, log, want):
+    found, status, err = rows(*args, stdin=log)
+    assert ([(line, word) for _, line, word in found], status) == (want, 0)
+    assert all(name == "-" for name, _, _ in found)
+    # The table reads the same words, a row each.
+    table = trace(*args, stdin=log).stdout.decode().splitlines()
+    assert [(int(r.split()[0]), int(r.split()[1], 16)) for r in table[1:]] == want
 
 
-def test_a_pattern_without_a_group_reads_the_match():
-    rows = trace("--json", "--find", "[0-9a-f]{8}", TRACE).stdout.splitlines()
-    assert [json.loads(r)["word"] for r in rows] == [0x40, 0xC0040, 0xC0040, 0xFFFFFFFF]
+@pytest.mark.parametrize("log, texts, skipped", [
+    (b"# a comment\n\nword,bop\n0\n", "lines", 3),
+    (b"40\n", "lines", 0),
+])
+def test_lines_without_a_digit_are_counted(log, texts, skipped):
+    run = trace(stdin=log)
+    assert run.returncode == 0
+    said = f"{PROG}: {skipped} {texts} without a hexadecimal digit, skipped\n" if skipped else ""
+    assert run.stderr.decode() == said
+
+
+def test_found_texts_without_a_digit_are_counted():
+    run = trace("--find", r"ctl=(\S*)", stdin=b"ctl=zz\nctl=\nctl=40\n")
+    assert (run.returncode, run.stderr.decode()) == (0, f"{PROG}: 2 found texts without a hexadecimal digit, skipped\n")
+    assert len(run.stdout.splitlines()) == 2
+
+
+def test_several_files_say_which_and_start_afresh(tmp_path):
+    one, two = tmp_path / "one.log", tmp_path / "two.log"
+    one.write_bytes(b"40\nc0040\n")
+    two.write_bytes(b"c0040\n")
+    found, status, _ = rows(str(one), str(two), "-", stdin=b"0\n")
+    assert found == [(str(one), 1, 0x40), (str(one), 2, 0xC0040), (str(two), 1, 0xC0040), ("-", 1, 0)]
+    changed = [json.loads(r)["changed"] for r in trace("--json", str(one), str(two)).stdout.splitlines()]
+    assert changed == [[], ["bop"], []]
+    table = trace(str(one), str(two)).stdout.decode().splitlines()
+    assert [r.split()[0] for r in table[1:]] == [f"{one}:1", f"{one}:2", f"{two}:1"]
+
+
+def test_gzip_is_read_through(tmp_path):
+    log = tmp_path / "trace.log.gz"
+    with open(TRACE, "rb") as f:
+        log.write_bytes(gzip.compress(f.read()))
+    assert rows("--find", FIND, str(log))[0] == [(str(log), line, word) for _, line, word in rows("--find", FIND, TRACE)[0]]
+
+
+def test_a_binary_file_is_named_and_the_others_read(tmp_path):
+    binary = tmp_path / "dump.bin"
+    binary.write_bytes(b"40\n" + b"\0" * 100)
+    found, status, err = rows(str(binary), WORDS)
+    assert status == 1
+    assert err.splitlines()[0] == f"{PROG}: {binary}: binary file, not read"
+    assert [w for _, _, w in found] == [0x40, 0xC0040, 0xFFFFFFFF]
+
+
+@pytest.mark.parametrize("order, words", [("le", [0x40, 0xC0040]), ("be", [0x40000000, 0x40000C00])])
+def test_raw_reads_packed_words(tmp_path, order, words):
+    dump = tmp_path / "dump.bin"
+    dump.write_bytes(bytes([0x40, 0, 0, 0, 0x40, 0, 0x0C, 0]))
+    found, status, err = rows("--raw", order, str(dump))
+    assert (found, status, err) == ([(str(dump), 0, words[0]), (str(dump), 4, words[1])], 0, "")
+    table = trace("--raw", order, str(dump)).stdout.decode().splitlines()
+    assert table[0].startswith("offset") and [r.split()[0] for r in table[1:]] == ["0", "4"]
+
+
+def test_raw_names_a_piece_of_a_word(tmp_path):
+    dump = tmp_path / "dump.bin"
+    dump.write_bytes(bytes([0x40, 0, 0, 0, 1]))
+    found, status, err = rows("--raw", "le", str(dump))
+    assert (len(found), status) == (1, 1)
+    assert err == f"{PROG}: {dump}: its last 1 bytes are not a whole 32-bit word, and are not read\n"
+
+
+def test_fields_and_changed_only():
+    log = b"40\n41\nc0040\nc0041\n"
+    table = trace("--fields", "bop,atype", "--changed-only", stdin=log).stdout.decode().splitlines()
+    assert table[0].split() == ["line", "word", "bop", "atype", "warning"]
+    assert [r.split()[0] for r in table[1:]] == ["1", "3"]
+    found = [json.loads(r) for r in trace("--json", "--fields", "bop", stdin=log).stdout.splitlines()]
+    assert [sorted(r) for r in found][0] == ["bop", "changed", "file", "line", "warning", "word"]
+    assert [r["changed"] for r in found] == [[], [], ["bop"], []]
 
 
 @pytest.mark.parametrize(
     "args, status, says",
     [
-        (["no-such-file"], 1, "no-such-file: No such file or directory"),
-        ([HERE], 1, "Is a directory"),
-        (["--find", "([0-9", TRACE], 2, "bad --find pattern"),
-        (["--no-such-option"], 2, "unrecognized arguments"),
+        (["no-such-file"], 1, f"{PROG}: no-such-file: No such file or directory\n"),
+        ([HERE], 1, f"{PROG}: {HERE}: Is a directory\n"),
+        (["--find", "ctl=[0-9a-f]+", TRACE], 2,
+         f"{PROG}: error: --find 'ctl=[0-9a-f]+' has no group: put the word in one, as in 'ctl=(0x[0-9a-f]+)'\n"),
+        (["--find", "([0-9", TRACE], 2, f"{PROG}: error: bad --find pattern '([0-9': {BAD_PATTERN}\n"),
+        (["--fields", "bop,colour", TRACE], 2, f"{PROG}: error: --fields: ctlword has no field named 'colour' (it has "
+         + ", ".join(f.name for f in ctlword.FIELDS) + ")\n"),
+        (["--raw", "le", "--find", "(x)", TRACE], 2, f"{PROG}: error: --raw reads packed words: it takes no --find\n"),
     ],
 )
 def test_errors_are_a_line_and_a_status(args, status, says):
     run = trace(*args)
     assert run.returncode == status
-    assert says in run.stderr.decode()
+    assert run.stderr.decode().splitlines()[-1] + "\n" == says
     assert b"Traceback" not in run.stderr
 
 
 def test_an_unreadable_file_leaves_the_others_read():
     run = trace("--json", "no-such-file", WORDS)
     assert run.returncode == 1
-    assert len(run.stdout.splitlines()) == 5
-    assert run.stderr.decode().count("\n") == 1
+    assert len(run.stdout.splitlines()) == 3  # zz and the empty line are no words
+    assert run.stderr.decode().splitlines()[0] == f"{PROG}: no-such-file: No such file or directory"
+
+
+@pytest.mark.parametrize("shell, says", [
+    ('"$0" -m ctlword "$1" >/dev/full', "standard output: No space left on device"),
+    ('"$0" -m ctlword "$1" >&-', "standard output: Bad file descriptor"),
+    ('"$0" -m ctlword <&-', "standard input: Bad file descriptor"),
+])
+def test_streams_that_fail_are_a_line(shell, says):
+    run = subprocess.run(["bash", "-c", shell, sys.executable, WORDS], capture_output=True)
+    assert run.returncode == 1
+    assert run.stderr.decode().splitlines()[-1] == f"{PROG}: {says}"
 
 
 def test_a_reader_that_goes_away_ends_it_quietly(tmp_path):
@@ -103,3 +230,15 @@ def test_a_reader_that_goes_away_ends_it_quietly(tmp_path):
         capture_output=True, check=True).stdout
     assert err.read_bytes() == b""
     assert status == b"0\n"
+
+
+def test_interrupted_is_130():
+    p = subprocess.Popen([sys.executable, "-m", "ctlword"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE)
+    p.stdin.write(b"40\n")
+    p.stdin.flush()
+    assert p.stdout.readline().startswith(b"line")
+    time.sleep(0.2)
+    p.send_signal(signal.SIGINT)
+    _, err = p.communicate(timeout=10)
+    assert (p.returncode, err) == (130, b"")
