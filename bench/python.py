@@ -12,7 +12,7 @@
 Each figure is the best of a few rounds. The Python loops are written from
 ctlword.FIELDS, so they hold no copy of the layout.
 
-Usage: PYTHONPATH=build/python bench/python.py [WORDS]
+Usage: PYTHONPATH=build/python:build/python-bench bench/python.py [WORDS]
 """
 
 import array
@@ -21,7 +21,7 @@ import sys
 import time
 
 import ctlword
-from ctlword._ctlword import _split_loop
+from ctlword_bench import split_loop
 
 N = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
 ROUNDS = 3
@@ -56,7 +56,7 @@ def main():
     assert {k: list(v) for k, v in ctlword.fields_of(words[:1000]).items()} == python_fields_of(words[:1000])
 
     module = best(lambda: ctlword.fields_of(words))
-    cpp = best(lambda: _split_loop(words))
+    cpp = best(lambda: split_loop(words))
     python = best(lambda: python_fields_of(words))
     some = words[:100_000]
     decode = best(lambda: [ctlword.decode(w) for w in some])

@@ -18,6 +18,7 @@
 
 #include <ctlword/control_word.hpp>
 
+#include "columns.hpp"
 #include "hexval.hpp"
 #include "prose.hpp"
 #include "report.hpp"
@@ -25,6 +26,7 @@
 
 namespace py = pybind11;
 namespace layout = ctlword::layout;
+using ctlword::python::column_type;
 
 namespace {
 
@@ -35,15 +37,29 @@ std::string type_name(py::handle h)
     return py::str(py::type::handle_of(h).attr("__name__"));
 }
 
-// An int from Python, not a bool (which Python counts as an int), as an
-// unsigned value no larger than max; what says what it is for errors.
+// Whether Python takes the object as an integer: an int, or anything with
+// __index__ (numpy's integers among them), but not a bool, which Python
+// counts as an int, nor numpy's.
+bool is_integer(py::handle h)
+{
+    const std::string name = type_name(h);
+    return PyIndex_Check(h.ptr()) != 0 && PyBool_Check(h.ptr()) == 0 && name != "bool_" &&
+           name != "bool";
+}
+
+// An integer from Python as an unsigned value no larger than max; what says
+// what it is for errors.
 std::uint32_t checked_int(py::handle h, std::uint32_t max, const std::string& what)
 {
-    if (!PyLong_Check(h.ptr()) || PyBool_Check(h.ptr())) {
+    if (!is_integer(h)) {
         throw py::type_error(what + " must be an int, not " + type_name(h));
     }
+    const auto index = py::reinterpret_steal<py::object>(PyNumber_Index(h.ptr()));
+    if (!index) {
+        throw py::error_already_set();
+    }
     int overflow = 0;
-    const long long v = PyLong_AsLongLongAndOverflow(h.ptr(), &overflow);
+    const long long v = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
     if (overflow != 0 || v < 0 || static_cast<unsigned long long>(v) > max) {
         throw py::value_error(what + " must be from 0 to " + std::to_string(max) + ", not " +
                               std::string(py::str(h)));
@@ -78,7 +94,7 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
 {
     const std::string name(f.name);
     if (!PyUnicode_Check(h.ptr())) {
-        if (!PyLong_Check(h.ptr()) || PyBool_Check(h.ptr())) {
+        if (!is_integer(h)) {
             throw py::type_error(name + " must be an int or one of its texts, not " + type_name(h));
         }
         return checked_int(h, f.max(), name);
@@ -122,22 +138,63 @@ std::string report_of(const ctlword::control_word& w)
     return std::string(format_report(w).view());
 }
 
-// Buffers of 32-bit unsigned integers: native byte order, one dimension.
-bool is_u32(const py::buffer_info& info)
+// The words of a buffer: where they are, how far apart, how many, and
+// whether their bytes are in the other order than this machine's.
+struct word_buffer {
+    const unsigned char* bytes;
+    std::ptrdiff_t stride;
+    std::size_t n;
+    bool swapped;
+};
+
+constexpr bool host_is_big_endian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+
+// A buffer of 32-bit unsigned integers, in any byte order its format says
+// (array('I'), numpy's uint32, >u4 and <u4), or of bytes, whose order
+// byteorder must say; one dimension either way.
+word_buffer words_of(const py::buffer_info& in, const py::object& byteorder)
 {
-    std::string format = info.format;
-    if (!format.empty() && (format[0] == '@' || format[0] == '=')) {
+    std::string format = in.format;
+    char order = '@';
+    if (!format.empty() && std::string_view("@=<>!").find(format[0]) != std::string_view::npos) {
+        order = format[0];
         format.erase(0, 1);
     }
-    return info.itemsize == 4 && (format == "I" || format == "L");
+    const auto n = in.ndim == 1 ? static_cast<std::size_t>(in.shape[0]) : 0;
+    const auto* const bytes = static_cast<const unsigned char*>(in.ptr);
+    if (in.ndim == 1 && in.itemsize == 1 && (format == "B" || format == "b" || format == "c")) {
+        if (byteorder.is_none()) {
+            throw py::type_error(
+                "words is a buffer of bytes: say their order, byteorder=\"little\" or \"big\"");
+        }
+        const std::string said = py::str(byteorder);
+        if (said != "little" && said != "big") {
+            throw py::value_error("byteorder must be \"little\" or \"big\", not \"" + said + "\"");
+        }
+        if (in.strides[0] != 1 || n % 4 != 0) {
+            throw py::value_error("words is " + std::to_string(n) +
+                                  " bytes, not a whole number of 32-bit words");
+        }
+        return {bytes, 4, n / 4, (said == "big") != host_is_big_endian};
+    }
+    if (!byteorder.is_none()) {
+        throw py::type_error("byteorder is for a buffer of bytes; the format of words, '" +
+                             in.format + "', says their order itself");
+    }
+    if (in.ndim != 1 || in.itemsize != 4 || (format != "I" && format != "L")) {
+        throw py::type_error("words must be a one-dimensional buffer of 32-bit unsigned integers "
+                             "(array('I'), a numpy uint32 array) or of bytes, not one of format '" +
+                             in.format + "' and " + std::to_string(in.ndim) + " dimensions");
+    }
+    const bool big =
+        order == '>' || order == '!' || ((order == '@' || order == '=') && host_is_big_endian);
+    return {bytes, in.strides[0], n, big != host_is_big_endian};
 }
 
-// The type that holds a field's values in fields_of's arrays: the smallest
-// unsigned one that holds them, with its typecode in the array module.
-template <std::size_t I>
-using column_type = std::conditional_t<
-    layout::all[I].width <= 8, std::uint8_t,
-    std::conditional_t<layout::all[I].width <= 16, std::uint16_t, std::uint32_t>>;
+std::uint32_t swapped_bytes(std::uint32_t w)
+{
+    return (w >> 24) | ((w >> 8) & 0xFF00U) | ((w << 8) & 0xFF0000U) | (w << 24);
+}
 
 template <std::size_t... I>
 constexpr std::array<const char*, field_count> typecodes(std::index_sequence<I...> /*fields*/)
@@ -149,86 +206,61 @@ constexpr std::array<const char*, field_count> typecodes(std::index_sequence<I..
 // expanded at compile time, as in the tool's own split. The words are read
 // whole where they lie next to each other, as they mostly do.
 template <std::size_t I>
-void split_column(const unsigned char* words, std::ptrdiff_t stride, std::size_t n, void* column)
+void split_column(const word_buffer& words, void* column)
 {
     constexpr ctlword::bit_field f = layout::all[I];
     auto* const out = static_cast<column_type<I>*>(column);
-    if (stride == sizeof(std::uint32_t)) {
-        const auto* const in = reinterpret_cast<const std::uint32_t*>(words);
-        for (std::size_t k = 0; k < n; ++k) {
+    if (words.stride == sizeof(std::uint32_t) && !words.swapped) {
+        const auto* const in = reinterpret_cast<const std::uint32_t*>(words.bytes);
+        for (std::size_t k = 0; k < words.n; ++k) {
             out[k] = static_cast<column_type<I>>(f.of(in[k]));
         }
         return;
     }
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < words.n; ++k) {
         std::uint32_t word = 0;
-        std::memcpy(&word, words + static_cast<std::ptrdiff_t>(k) * stride, sizeof word);
-        out[k] = static_cast<column_type<I>>(f.of(word));
+        std::memcpy(&word, words.bytes + static_cast<std::ptrdiff_t>(k) * words.stride,
+                    sizeof word);
+        out[k] = static_cast<column_type<I>>(f.of(words.swapped ? swapped_bytes(word) : word));
     }
 }
 
 template <std::size_t... I>
-void split_columns(const unsigned char* words, std::ptrdiff_t stride, std::size_t n,
-                   const std::array<void*, field_count>& columns,
+void split_columns(const word_buffer& words, const std::array<void*, field_count>& columns,
                    std::index_sequence<I...> /*fields*/)
 {
-    (split_column<I>(words, stride, n, columns[I]), ...);
+    (split_column<I>(words, columns[I]), ...);
 }
 
-py::dict fields_of(const py::buffer& words)
+// Each field's column for a buffer of words: numpy arrays for a numpy
+// array, arrays of the array module for anything else.
+py::dict fields_of(const py::buffer& words, const py::object& byteorder)
 {
     const py::buffer_info in = words.request();
-    if (in.ndim != 1 || !is_u32(in)) {
-        throw py::type_error("words must be a one-dimensional buffer of 32-bit unsigned integers "
-                             "(array('I'), a numpy uint32 array), not one of format '" +
-                             in.format + "' and " + std::to_string(in.ndim) + " dimensions");
-    }
-    const auto n = static_cast<std::size_t>(in.shape[0]);
+    const word_buffer from = words_of(in, byteorder);
     constexpr auto codes = typecodes(std::make_index_sequence<field_count>{});
-    const py::object array = py::module_::import("array").attr("array");
+    const bool numpy =
+        py::str(py::type::handle_of(words).attr("__module__")).cast<std::string>() == "numpy";
+    const py::object make = numpy ? py::module_::import("numpy").attr("empty") : py::object{};
+    const py::object array = numpy ? py::object{} : py::module_::import("array").attr("array");
     py::dict out;
     std::array<py::buffer_info, field_count> views;
     std::array<void*, field_count> columns{};
     for (std::size_t i = 0; i < field_count; ++i) {
-        const py::object column = array(codes[i], py::make_tuple(0)).attr("__mul__")(n);
+        const std::string code = codes[i];
+        const py::object column = numpy ? make(from.n, code == "B"   ? "uint8"
+                                                       : code == "H" ? "uint16"
+                                                                     : "uint32")
+                                        : array(code, py::make_tuple(0)).attr("__mul__")(from.n);
         views[i] = py::buffer(column).request(true);
         columns[i] = views[i].ptr;
         out[py::str(std::string(layout::all[i].name))] = column;
     }
-    // The arrays are new and held by no one else yet, so they are filled
+    // The columns are new and held by no one else yet, so they are filled
     // without the interpreter.
     const py::gil_scoped_release unlocked;
-    split_columns(static_cast<const unsigned char*>(in.ptr), in.strides[0], n, columns,
-                  std::make_index_sequence<field_count>{});
+    split_columns(from, columns, std::make_index_sequence<field_count>{});
     return out;
-}
-
-// The plain C++ loop that fields_of is measured against: each word split
-// with split_control_word, and each field's value stored in a vector of its
-// own, of the column's type, with no Python object made. Returns the sum of
-// the last word's values, so that no work goes unseen.
-template <std::size_t... I>
-std::uint64_t split_loop_of(const std::uint32_t* words, std::size_t n,
-                            std::index_sequence<I...> /*fields*/)
-{
-    std::tuple<std::vector<column_type<I>>...> held{std::vector<column_type<I>>(n)...};
-    for (std::size_t k = 0; k < n; ++k) {
-        const ctlword::control_word w = ctlword::split_control_word(words[k]);
-        ((std::get<I>(held)[k] = static_cast<column_type<I>>(w.*layout::all[I].value)), ...);
-    }
-    return n == 0 ? 0 : (std::uint64_t{std::get<I>(held)[n - 1]} + ...);
-}
-
-std::uint64_t split_loop(const py::buffer& words)
-{
-    const py::buffer_info in = words.request();
-    if (in.ndim != 1 || !is_u32(in) || in.strides[0] != sizeof(std::uint32_t)) {
-        throw py::type_error("words must be a contiguous buffer of 32-bit unsigned integers");
-    }
-    const py::gil_scoped_release unlocked;
-    return split_loop_of(static_cast<const std::uint32_t*>(in.ptr),
-                         static_cast<std::size_t>(in.shape[0]),
-                         std::make_index_sequence<field_count>{});
 }
 
 std::string to_text(py::handle text)
@@ -287,6 +319,21 @@ void bind_fields(py::module_& m)
                 return py::tuple(values);
             },
             "The values the engine gives no meaning, lowest first.")
+        // A field pickles and copies as its name: it is one of FIELDS.
+        .def(py::pickle(
+            [](const ctlword::bit_field& f) { return py::make_tuple(std::string(f.name)); },
+            [](const py::tuple& state) { return field_named(state[0].cast<std::string>()); }))
+        .def(
+            "__eq__",
+            [](const ctlword::bit_field& f, py::handle other) -> py::object {
+                if (!py::isinstance<ctlword::bit_field>(other)) {
+                    return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                }
+                return py::bool_(f.name == other.cast<const ctlword::bit_field&>().name);
+            },
+            py::is_operator())
+        .def("__hash__",
+             [](const ctlword::bit_field& f) { return py::hash(py::str(std::string(f.name))); })
         .def("__repr__", [](const ctlword::bit_field& f) {
             return "Field(" + std::string(f.name) + ", low=" + std::to_string(f.low) +
                    ", width=" + std::to_string(f.width) + ")";
@@ -407,6 +454,9 @@ void bind_word_comparing(word_class& word)
             },
             py::is_operator())
         .def("__hash__", [](const word_view& x) { return py::hash(py::int_(x.w.word)); })
+        // A word pickles and copies as the word itself.
+        .def(py::pickle([](const word_view& x) { return py::make_tuple(x.w.word); },
+                        [](const py::tuple& state) { return word_view(word_of(state[0])); }))
         .def("__repr__", [](const word_view& x) {
             std::string out = "Word(" + ctlword::prose::hex8(x.w.word);
             for (const ctlword::bit_field& f : layout::all) {
@@ -440,11 +490,10 @@ void bind_functions(py::module_& m)
         "read_hexval", [](py::handle text) { return read_hexval(to_text(text).c_str()); },
         py::arg("text"),
         "Reads text as the tool reads its argument: strtoul's base-16 rules, held at 32 bits.");
-    m.def("fields_of", &fields_of, py::arg("words"),
+    m.def("fields_of", &fields_of, py::arg("words"), py::kw_only(),
+          py::arg("byteorder") = py::none(),
           "Each field's values for a buffer of 32-bit unsigned words, as a dict of arrays, one "
           "per field in layout order; the interpreter is released while it runs.");
-    m.def("_split_loop", &split_loop, py::arg("words"),
-          "The plain C++ split of each word into one vector per field, for the benchmark.");
 }
 
 }  // namespace
@@ -452,6 +501,7 @@ void bind_functions(py::module_& m)
 PYBIND11_MODULE(_ctlword, m)
 {
     m.doc() = "The drawing-control word, through the ctlword tool's own C++.";
+    m.attr("__version__") = CTLWORD_VERSION;
     bind_fields(m);
     bind_word(m);
     bind_functions(m);

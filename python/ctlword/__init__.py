@@ -15,17 +15,29 @@ report is the tool's, byte for byte, and every text is the table's.
 python3 -m ctlword turns a log of words into a table, or into JSON.
 """
 
-from ._ctlword import (
-    FIELDS,
-    RESERVED_MASK,
-    Field,
-    Word,
-    decode,
-    encode,
-    fields_of,
-    read_hexval,
-    report,
-)
+from __future__ import annotations
+
+import glob
+import inspect
+from array import array
+import os
+import sys
+from typing import Any, Literal, Optional, SupportsIndex, Union, overload
+
+try:
+    from . import _ctlword
+except ImportError as error:
+    # A module built for another Python is no module at all to this one:
+    # say which it was built for.
+    _built = [os.path.basename(p).split(".")[1] for p in glob.glob(os.path.join(os.path.dirname(__file__), "_ctlword.*.so"))]
+    if _built:
+        raise ImportError(
+            f"ctlword's extension module was built for {', '.join(_built)}, and this is Python "
+            f"{sys.version_info.major}.{sys.version_info.minor}: build ctlword for it "
+            "(cmake -DCTLWORD_PYTHON=ON -DPython3_EXECUTABLE=this python)") from error
+    raise
+
+from ._ctlword import FIELDS, RESERVED_MASK, Field, Word, __version__
 
 __all__ = [
     "FIELDS",
@@ -38,3 +50,70 @@ __all__ = [
     "read_hexval",
     "report",
 ]
+
+# A field's value, or the text of one of its values.
+_Value = Union[int, str, SupportsIndex]
+
+
+def decode(word: SupportsIndex) -> Word:
+    """Decodes a word, an int from 0 to 0xffffffff (or any integer with
+    __index__, numpy's among them), into a Word."""
+    return _ctlword.decode(word)
+
+
+def report(word: SupportsIndex) -> str:
+    """The tool's report of the word, byte for byte, lines ending in \\n."""
+    return _ctlword.report(word)
+
+
+def read_hexval(text: Union[str, bytes]) -> int:
+    """Reads text as the tool reads its argument: strtoul's base-16 rules,
+    held at 32 bits."""
+    return _ctlword.read_hexval(text)
+
+
+def encode(**fields: _Value) -> int:
+    """The word with each field given by keyword, by value or by its text,
+    and every other bit 0."""
+    return _ctlword.encode(**fields)
+
+
+_word_replace = Word.replace
+
+
+def _replace(self: Word, **fields: _Value) -> Word:
+    """A word with the fields given (by value or by text) in place of these;
+    every other bit, the reserved ones included, stays."""
+    return _word_replace(self, **fields)
+
+
+_replace.__name__ = _replace.__qualname__ = "replace"
+
+
+@overload
+def fields_of(words: array[int]) -> dict[str, array[int]]: ...
+@overload
+def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]: ...
+
+
+def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]:
+    """Each field's values for a buffer of 32-bit unsigned words, one column
+    per field in layout order: numpy arrays (uint8, uint16 or uint32 by the
+    field's width) for a numpy array, which may be of either byte order
+    (<u4, >u4), and arrays of the array module for anything else. A buffer
+    of bytes (bytes, mmap) needs byteorder, "little" or "big". The
+    interpreter is released while it runs."""
+    return _ctlword.fields_of(words, byteorder=byteorder)
+
+
+def _keywords(default: object) -> list[inspect.Parameter]:
+    """Each field as a keyword, for encode's and replace's signatures."""
+    return [inspect.Parameter(f.name, inspect.Parameter.KEYWORD_ONLY, default=default, annotation="int | str")
+            for f in FIELDS]
+
+
+# The keywords are the fields, as help() and inspect.signature show them.
+encode.__signature__ = inspect.Signature(_keywords(0), return_annotation="int")  # type: ignore[attr-defined]
+_replace.__signature__ = inspect.Signature(  # type: ignore[attr-defined]
+    [inspect.Parameter("self", inspect.Parameter.POSITIONAL_ONLY), *_keywords(...)], return_annotation="Word")
+Word.replace = _replace  # type: ignore[assignment]

@@ -139,37 +139,51 @@ def test_fields_of_random_words(words):
         assert list(columns[f.name]) == [getattr(ctlword.decode(w), f.name) for w in words]
 
 
-# Each bad input, the error it raises and what the message must say; the
-# limits are the layout's, read when the case runs, so a field renamed in
-# the table fails the cases that name it and no others.
+# Each bad input, the error it raises and its whole message; the limits
+# are the layout's, read when the case runs, so a field renamed in the
+# table fails the cases that name it and no others.
 def named_reserved():
     values = [v for v, t in enumerate(F["opcode"].texts) if t == "reserved"]
-    return ", ".join(map(str, values[:-1])) + f" and {values[-1]}"
+    return (f"opcode: 'reserved' names the values {', '.join(map(str, values[:-1]))} and {values[-1]}; "
+            "give one of them as a number")
 
 
+def limit(name, given):
+    return lambda: f"{name} must be from 0 to {F[name].max}, not {given}"
+
+
+WORDS_FORMAT = ("words must be a one-dimensional buffer of 32-bit unsigned integers (array('I'), a numpy "
+                "uint32 array) or of bytes, not one of format '{}' and {} dimensions")
 BAD = [
-    (lambda: ctlword.decode(-1), ValueError, "0 to 4294967295"),
-    (lambda: ctlword.decode(2**32), ValueError, "0 to 4294967295"),
-    (lambda: ctlword.decode(64.0), TypeError, "float"),
-    (lambda: ctlword.decode("40"), TypeError, "str"),
-    (lambda: ctlword.decode(True), TypeError, "bool"),
-    (lambda: ctlword.report(2**40), ValueError, "0 to 4294967295"),
-    (lambda: ctlword.Word(None), TypeError, "NoneType"),
-    (lambda: ctlword.encode(bop=F["bop"].max + 1), ValueError, lambda: f"bop must be from 0 to {F['bop'].max}"),
-    (lambda: ctlword.encode(xyblit=-1), ValueError, lambda: f"xyblit must be from 0 to {F['xyblit'].max}"),
-    (lambda: ctlword.encode(opacity=2**70), ValueError, lambda: f"opacity must be from 0 to {F['opacity'].max}"),
-    (lambda: ctlword.encode(bop=True), TypeError, "bool"),
-    (lambda: ctlword.encode(bop=12.0), TypeError, "float"),
-    (lambda: ctlword.encode(colour=1), TypeError, "colour"),
-    (lambda: ctlword.encode(opcode="no such text"), ValueError, "no such text"),
-    (lambda: ctlword.encode(opcode="reserved"), ValueError,
-     named_reserved),
-    (lambda: ctlword.decode(0).replace(zmode=F["zmode"].max + 1), ValueError,
-     lambda: f"zmode must be from 0 to {F['zmode'].max}"),
-    (lambda: ctlword.decode(0).text("colour"), TypeError, "colour"),
-    (lambda: ctlword.read_hexval(40), TypeError, "int"),
-    (lambda: ctlword.fields_of(array.array("d", [1.0])), TypeError, "'d'"),
-    (lambda: ctlword.fields_of(array.array("H", [1])), TypeError, "'H'"),
+    (lambda: ctlword.decode(-1), ValueError, "the word must be from 0 to 4294967295, not -1"),
+    (lambda: ctlword.decode(2**32), ValueError, "the word must be from 0 to 4294967295, not 4294967296"),
+    (lambda: ctlword.decode(64.0), TypeError, "the word must be an int, not float"),
+    (lambda: ctlword.decode("40"), TypeError, "the word must be an int, not str"),
+    (lambda: ctlword.decode(True), TypeError, "the word must be an int, not bool"),
+    (lambda: ctlword.report(2**40), ValueError, "the word must be from 0 to 4294967295, not 1099511627776"),
+    (lambda: ctlword.Word(None), TypeError, "the word must be an int, not NoneType"),
+    (lambda: ctlword.encode(bop=F["bop"].max + 1), ValueError, limit("bop", 16)),
+    (lambda: ctlword.encode(xyblit=-1), ValueError, limit("xyblit", -1)),
+    (lambda: ctlword.encode(opacity=2**70), ValueError, limit("opacity", 2**70)),
+    (lambda: ctlword.encode(bop=True), TypeError, "bop must be an int or one of its texts, not bool"),
+    (lambda: ctlword.encode(bop=12.0), TypeError, "bop must be an int or one of its texts, not float"),
+    (lambda: ctlword.encode(colour=1), TypeError, "ctlword has no field named 'colour'"),
+    (lambda: ctlword.encode(opcode="no such text"), ValueError, "no value of opcode is named 'no such text'"),
+    (lambda: ctlword.encode(opcode="reserved"), ValueError, named_reserved),
+    (lambda: ctlword.decode(0).replace(zmode=F["zmode"].max + 1), ValueError, limit("zmode", 8)),
+    (lambda: ctlword.decode(0).text("colour"), TypeError, "ctlword has no field named 'colour'"),
+    (lambda: ctlword.read_hexval(40), TypeError, "the text must be str or bytes, not int"),
+    (lambda: ctlword.fields_of(array.array("d", [1.0])), TypeError, WORDS_FORMAT.format("d", 1)),
+    (lambda: ctlword.fields_of(array.array("H", [1])), TypeError, WORDS_FORMAT.format("H", 1)),
+    (lambda: ctlword.fields_of(array.array("f", [1.0])), TypeError, WORDS_FORMAT.format("f", 1)),
+    (lambda: ctlword.fields_of(b"\0" * 4), TypeError,
+     'words is a buffer of bytes: say their order, byteorder="little" or "big"'),
+    (lambda: ctlword.fields_of(b"\0" * 6, byteorder="little"), ValueError,
+     "words is 6 bytes, not a whole number of 32-bit words"),
+    (lambda: ctlword.fields_of(b"\0" * 4, byteorder="middle"), ValueError,
+     'byteorder must be "little" or "big", not "middle"'),
+    (lambda: ctlword.fields_of(array.array("I", [1]), byteorder="big"), TypeError,
+     "byteorder is for a buffer of bytes; the format of words, 'I', says their order itself"),
 ]
 
 
@@ -178,7 +192,7 @@ BAD = [
 def test_bad_input_is_refused(call, error, says):
     with pytest.raises(error) as raised:
         call()
-    assert (says if isinstance(says, str) else says()) in str(raised.value)
+    assert str(raised.value) == (says if isinstance(says, str) else says())
 
 
 def test_every_name_has_a_docstring():
@@ -201,3 +215,91 @@ def test_reserved_values_and_bits():
     # Every field whose value is reserved is named, in layout order.
     every = ctlword.encode(**{f.name: f.reserved[-1] for f in ctlword.FIELDS if f.reserved})
     assert ctlword.decode(every).reserved == tuple(f.name for f in ctlword.FIELDS if f.reserved)
+
+
+# Python's manners: integers through __index__, objects that pickle and
+# copy, a version, real signatures, and the public names.
+def test_any_integer_with_index_is_a_word():
+    numpy = pytest.importorskip("numpy")
+    assert ctlword.decode(numpy.uint32(0x40)) == ctlword.decode(0x40)
+    assert ctlword.report(numpy.uint64(0x40)) == ctlword.report(0x40)
+    assert ctlword.encode(bop=numpy.int64(3)) == ctlword.encode(bop=3)
+    assert [w.word for w in map(ctlword.decode, numpy.array([1, 2], dtype="u4"))] == [1, 2]
+    with pytest.raises(TypeError, match="not bool"):
+        ctlword.decode(numpy.bool_(True))
+
+
+def test_words_and_fields_pickle_and_copy():
+    import copy
+    import multiprocessing
+    import pickle
+
+    w = ctlword.decode(0xC0170845)
+    for again in (pickle.loads(pickle.dumps(w)), copy.copy(w), copy.deepcopy(w)):
+        assert (again, repr(again)) == (w, repr(w))
+    for f in ctlword.FIELDS:
+        assert pickle.loads(pickle.dumps(f)) == f and copy.copy(f) == f
+    with multiprocessing.get_context("spawn").Pool(2) as pool:
+        assert pool.map(ctlword.decode, [0x40, 0xC0040]) == [ctlword.decode(0x40), ctlword.decode(0xC0040)]
+
+
+def test_version_and_signatures():
+    import inspect
+
+    assert ctlword.__version__ == os.environ["CTLWORD_VERSION"]
+    assert str(inspect.signature(ctlword.decode)) == "(word: 'SupportsIndex') -> 'Word'"
+    names = [f.name for f in ctlword.FIELDS]
+    encode = inspect.signature(ctlword.encode).parameters
+    assert list(encode) == names and all(p.kind is p.KEYWORD_ONLY and p.default == 0 for p in encode.values())
+    assert list(inspect.signature(ctlword.Word.replace).parameters) == ["self", *names]
+
+
+def test_the_public_names():
+    assert ctlword.__all__ == ["FIELDS", "RESERVED_MASK", "Field", "Word", "decode", "encode", "fields_of",
+                               "read_hexval", "report"]
+    assert not [n for n in dir(ctlword._ctlword) if "split_loop" in n]
+
+
+def test_field_says_what_it_is():
+    for f in ctlword.FIELDS:
+        # A two-way field names every value but 0 by its one text when set.
+        assert f.two_way == all(t == f.texts[1] for t in f.texts[1:]), f.name
+        assert repr(f) == f"Field({f.name}, low={f.low}, width={f.width})"
+    assert any(f.two_way for f in ctlword.FIELDS) and not all(f.two_way for f in ctlword.FIELDS)
+
+
+def test_fields_of_numpy_in_numpy_out():
+    numpy = pytest.importorskip("numpy")
+    words = numpy.array([0x40, 0xC0040, 0xFFFFFFFF], dtype="<u4")
+    columns = ctlword.fields_of(words)
+    for f in ctlword.FIELDS:
+        column = columns[f.name]
+        assert isinstance(column, numpy.ndarray)
+        assert column.dtype == {8: numpy.uint8, 16: numpy.uint16, 32: numpy.uint32}[max(8, 1 << (f.width - 1).bit_length())]
+        assert list(column) == [(w >> f.low) & f.max for w in words.tolist()]
+    # Either byte order, and strided.
+    for other in (words.astype(">u4"), numpy.repeat(words, 2)[::2]):
+        assert {k: list(v) for k, v in ctlword.fields_of(other).items()} == {k: list(v) for k, v in columns.items()}
+
+
+@pytest.mark.parametrize("order", ["little", "big"])
+def test_fields_of_bytes_says_their_order(order):
+    words = [0x40, 0xC0040]
+    data = b"".join(w.to_bytes(4, order) for w in words)
+    for buffer in (data, bytearray(data), memoryview(data)):
+        columns = ctlword.fields_of(buffer, byteorder=order)
+        assert isinstance(columns["bop"], array.array) and list(columns["bop"]) == [0, 12]
+
+
+@pytest.mark.parametrize("code", ["@I", "=I", "<I", ">I", "!I"])
+def test_fields_of_formats_of_32_bit_words(code):
+    import struct
+
+    data = struct.pack(code[0] + "2I", 0x40, 0xC0040)
+    view = memoryview(data).cast("B").cast("I") if code[0] in "@=" else None
+    if view is None:
+        pytest.importorskip("numpy")
+        import numpy
+
+        view = numpy.frombuffer(data, dtype=numpy.dtype("<u4" if code[0] == "<" else ">u4"))
+    assert list(ctlword.fields_of(view)["bop"]) == [0, 12]
