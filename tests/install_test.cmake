@@ -5,7 +5,10 @@
 # papers (Debian's copyright and changelog
 # for each package, or for the static build the license and the README, all
 # under share/doc),
-# and runs the installed tool once.
+# and runs the installed tool once. The Python package goes where the
+# interpreter finds packages under the prefix: for /usr and /usr/local
+# (installed under a DESTDIR), a folder on the interpreter's own path.
+cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config "${CONFIG}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -29,10 +32,19 @@ else()
     list(APPEND expected "${DATADIR}/doc/${package}/copyright" "${DATADIR}/doc/${package}/changelog.gz")
   endforeach()
 endif()
-if(PYTHON_DIR)
+if(PYTHON_MODULE)
+  # Where this prefix's packages go, as the package says by being there.
+  file(GLOB_RECURSE found RELATIVE "${PREFIX}" "${PREFIX}/__init__.py")
+  list(FILTER found INCLUDE REGEX "/ctlword/__init__.py$")
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "not one ctlword/__init__.py installed: ${found}")
+  endif()
+  string(REGEX REPLACE "/ctlword/__init__.py$" "" PYTHON_DIR "${found}")
   foreach(file __init__.py __main__.py _ctlword.pyi py.typed ${PYTHON_MODULE})
     list(APPEND expected "${PYTHON_DIR}/ctlword/${file}")
   endforeach()
+  list(APPEND expected "${PYTHON_DIR}/ctlword-${VERSION}.dist-info/METADATA")
   list(APPEND expected "${DATADIR}/doc/python3-ctlword/copyright" "${DATADIR}/doc/python3-ctlword/changelog.gz")
 endif()
 list(SORT expected)
@@ -49,11 +61,35 @@ if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expect)
 endif()
 
 # The installed Python package, imported from where it was put.
-if(PYTHON_DIR)
+if(PYTHON_MODULE)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${PREFIX}/${PYTHON_DIR}" "${PYTHON}" -c
-                          "import sys, ctlword; sys.stdout.write(ctlword.report(0x40))"
+                          "import sys, ctlword, importlib.metadata as m; assert m.version('ctlword') == '${VERSION}'; sys.stdout.write(ctlword.report(0x40))"
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT out STREQUAL expect)
     message(FATAL_ERROR "the installed Python package: status ${status}\n${out}\n${err}")
   endif()
+endif()
+
+# For the prefixes of the distribution's own interpreter, the package is
+# where that interpreter looks without being told.
+if(PYTHON_MODULE)
+  execute_process(COMMAND "${PYTHON}" -c "import sys; print('\\n'.join(sys.path))"
+                  OUTPUT_VARIABLE searched OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REPLACE "\n" ";" searched "${searched}")
+  foreach(prefix /usr /usr/local)
+    set(stage "${PREFIX}-stage")
+    file(REMOVE_RECURSE "${stage}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${stage}"
+                            "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config "${CONFIG}" --prefix ${prefix}
+                            --component python
+                    RESULT_VARIABLE status OUTPUT_QUIET)
+    file(GLOB_RECURSE found "${stage}/__init__.py")
+    list(FILTER found INCLUDE REGEX "/ctlword/__init__.py$")
+    string(REGEX REPLACE "^${stage}(.*)/ctlword/__init__.py$" "\\1" dir "${found}")
+    if(NOT status EQUAL 0 OR NOT dir IN_LIST searched)
+      message(FATAL_ERROR "with the prefix ${prefix} the package went to ${dir}, where ${PYTHON} does not "
+                          "look (it looks in ${searched})")
+    endif()
+    file(REMOVE_RECURSE "${stage}")
+  endforeach()
 endif()

@@ -29,7 +29,8 @@ try:
 except ImportError as error:
     # A module built for another Python is no module at all to this one:
     # say which it was built for.
-    _built = [os.path.basename(p).split(".")[1] for p in glob.glob(os.path.join(os.path.dirname(__file__), "_ctlword.*.so"))]
+    _built = [os.path.basename(p).split(".")[1]
+              for p in glob.glob(os.path.join(os.path.dirname(__file__), "_ctlword.*.so"))]
     if _built:
         raise ImportError(
             f"ctlword's extension module was built for {', '.join(_built)}, and this is Python "

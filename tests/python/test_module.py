@@ -303,3 +303,18 @@ def test_fields_of_formats_of_32_bit_words(code):
 
         view = numpy.frombuffer(data, dtype=numpy.dtype("<u4" if code[0] == "<" else ">u4"))
     assert list(ctlword.fields_of(view)["bop"]) == [0, 12]
+
+
+def test_a_module_for_another_python_says_which(tmp_path):
+    import shutil
+
+    here = os.path.dirname(ctlword.__file__)
+    package = tmp_path / "ctlword"
+    shutil.copytree(here, package, ignore=shutil.ignore_patterns("__pycache__", "_ctlword.*.so"))
+    (package / "_ctlword.cpython-39-x86_64-linux-gnu.so").write_bytes(b"")
+    run = subprocess.run([sys.executable, "-c", "import ctlword"], capture_output=True,
+                         env={**os.environ, "PYTHONPATH": str(tmp_path)})
+    said = run.stderr.decode().strip().splitlines()[-1]
+    assert said == ("ImportError: ctlword's extension module was built for cpython-39-x86_64-linux-gnu, and this "
+                    f"is Python {sys.version_info.major}.{sys.version_info.minor}: build ctlword for it "
+                    "(cmake -DCTLWORD_PYTHON=ON -DPython3_EXECUTABLE=this python)")
