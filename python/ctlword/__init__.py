@@ -19,10 +19,11 @@ from __future__ import annotations
 
 import glob
 import inspect
+import mmap
 from array import array
 import os
 import sys
-from typing import Any, Literal, Optional, SupportsIndex, Union, overload
+from typing import Any, Literal, Optional, Protocol, SupportsIndex, Union, overload
 
 try:
     from . import _ctlword
@@ -91,10 +92,22 @@ def _replace(self: Word, **fields: _Value) -> Word:
 _replace.__name__ = _replace.__qualname__ = "replace"
 
 
+class _NumpyArray(Protocol):
+    """A numpy array, as far as fields_of needs to know (numpy stays
+    unimported)."""
+
+    @property
+    def dtype(self) -> Any: ...
+    def __array__(self) -> Any: ...
+
+
 @overload
-def fields_of(words: array[int]) -> dict[str, array[int]]: ...
+def fields_of(words: Union[array[int], memoryview]) -> dict[str, array[int]]: ...
 @overload
-def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]: ...
+def fields_of(words: _NumpyArray) -> dict[str, Any]: ...
+@overload
+def fields_of(words: Union[bytes, bytearray, memoryview, mmap.mmap], *,
+              byteorder: Literal["little", "big"]) -> dict[str, array[int]]: ...
 
 
 def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]:

@@ -318,3 +318,29 @@ def test_a_module_for_another_python_says_which(tmp_path):
     assert said == ("ImportError: ctlword's extension module was built for cpython-39-x86_64-linux-gnu, and this "
                     f"is Python {sys.version_info.major}.{sys.version_info.minor}: build ctlword for it "
                     "(cmake -DCTLWORD_PYTHON=ON -DPython3_EXECUTABLE=this python)")
+
+
+# Each line a user may write, and whether the types take it: what fails at
+# run time fails the types too. One mypy run checks them all, line by line.
+TYPED = [
+    ("columns = ctlword.fields_of(numpy.zeros(4, dtype='u4'))", True),
+    ("columns = ctlword.fields_of(numpy.zeros(4, dtype='>u4'))", True),
+    ("columns = ctlword.fields_of(array.array('I', [1]))", True),
+    ("columns = ctlword.fields_of(b'\\0' * 4, byteorder='big')", True),
+    ("w = ctlword.decode(numpy.uint32(64)).replace(bop=3)", True),
+    ("columns = ctlword.fields_of(b'\\0' * 4)", False),
+    ("columns = ctlword.fields_of(b'\\0' * 4, byteorder='middle')", False),
+    ("w = ctlword.decode('40')", False),
+]
+
+
+def test_types_accept_what_runs(tmp_path):
+    mypy = pytest.importorskip("mypy.api")
+    pytest.importorskip("numpy")
+    head = "import array\n\nimport numpy\n\nimport ctlword\n\n"
+    script = tmp_path / "user.py"
+    script.write_text(head + "".join(f"def case_{i}() -> None:\n    {line}\n" for i, (line, _) in enumerate(TYPED)))
+    out, _, _ = mypy.run(["--strict", "--no-incremental", "--cache-dir", str(tmp_path / "cache"), str(script)])
+    first = head.count("\n") + 2  # each case's line, after its def
+    refused = {(int(line.split(":")[1]) - first) // 2 for line in out.splitlines() if line.startswith(str(script))}
+    assert [line for i, (line, ok) in enumerate(TYPED) if (i in refused) == ok] == [], out
