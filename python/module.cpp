@@ -165,11 +165,11 @@ word_buffer words_of(const py::buffer_info& in, const py::object& byteorder)
     if (in.ndim == 1 && in.itemsize == 1 && (format == "B" || format == "b" || format == "c")) {
         if (byteorder.is_none()) {
             throw py::type_error(
-                "words is a buffer of bytes: say their order, byteorder=\"little\" or \"big\"");
+                R"(words is a buffer of bytes: say their order, byteorder="little" or "big")");
         }
         const std::string said = py::str(byteorder);
         if (said != "little" && said != "big") {
-            throw py::value_error("byteorder must be \"little\" or \"big\", not \"" + said + "\"");
+            throw py::value_error(R"(byteorder must be "little" or "big", not ")" + said + "\"");
         }
         if (in.strides[0] != 1 || n % 4 != 0) {
             throw py::value_error("words is " + std::to_string(n) +

@@ -29,7 +29,7 @@ namespace {
 // Room for one line, as long as an argument Linux hands a program; a
 // longer line is read from its first bytes, as the kernel would refuse it
 // anyway and the reading stops at the first non-digit long before.
-constexpr std::size_t line_room = 32 * 4096;
+constexpr std::size_t line_room = std::size_t{32} * 4096;
 
 void append_number(std::string& out, std::uint64_t n)
 {
@@ -80,7 +80,7 @@ public:
         : json_(json), changed_only_(changed_only), offsets_(offsets)
     {
         for (const std::string& name : names) {
-            const auto f =
+            const auto* const f =
                 std::find_if(layout::all.begin(), layout::all.end(),
                              [&](const ctlword::bit_field& g) { return g.name == name; });
             if (f == layout::all.end()) {
@@ -107,8 +107,8 @@ public:
                 std::string cell = std::to_string(v) + " " + std::string(f->texts.of(v));
                 cell.resize(width, ' ');
                 cells.push_back(cell);
-                std::string object = ", \"" + std::string(f->name) +
-                                     "\": {\"value\": " + std::to_string(v) + ", \"text\": ";
+                std::string object = R"(, ")" + std::string(f->name) + R"(": {"value": )" +
+                                     std::to_string(v) + R"(, "text": )";
                 append_json_text(object, f->texts.of(v));
                 objects.push_back(object + "}");
             }
