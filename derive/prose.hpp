@@ -32,14 +32,20 @@ inline std::string listed(const std::vector<std::uint32_t>& values)
     return listed(items);
 }
 
-// The word as 0x and 8 hexadecimal digits.
-inline std::string hex8(std::uint32_t v)
+// The word's 8 hexadecimal digits, at the end of out.
+inline void append_digits8(std::string& out, std::uint32_t v)
 {
     static constexpr std::string_view digits = "0123456789abcdef";
-    std::string out = "0x";
     for (int shift = 28; shift >= 0; shift -= 4) {
         out += digits[(v >> static_cast<unsigned>(shift)) & 15U];
     }
+}
+
+// The word as 0x and 8 hexadecimal digits.
+inline std::string hex8(std::uint32_t v)
+{
+    std::string out = "0x";
+    append_digits8(out, v);
     return out;
 }
 

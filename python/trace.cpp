@@ -20,6 +20,7 @@
 #include <ctlword/control_word.hpp>
 
 #include "hexval.hpp"
+#include "prose.hpp"
 
 namespace py = pybind11;
 namespace layout = ctlword::layout;
@@ -40,14 +41,6 @@ void append_number(std::string& out, std::uint64_t n)
         n /= 10U;
     } while (n != 0);
     out.append(digits.data() + first, digits.size() - first);
-}
-
-void append_hex8(std::string& out, std::uint32_t w)
-{
-    static constexpr std::string_view digits = "0123456789abcdef";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        out += digits[(w >> static_cast<unsigned>(shift)) & 15U];
-    }
 }
 
 void pad(std::string& out, std::size_t from, std::size_t width)
@@ -249,7 +242,7 @@ private:
         append_number(out_, where);
         pad(out_, start, where_width);
         out_ += "  ";
-        append_hex8(out_, w.word);
+        ctlword::prose::append_digits8(out_, w.word);
         for (std::size_t k = 0; k < shown_.size(); ++k) {
             out_ += changed[k] ? "  *" : "   ";
             out_ += cells_[k][shown_[k]->of(w)];

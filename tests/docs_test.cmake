@@ -13,7 +13,7 @@
 # The page and the reports are the build's own (ctlword_derived makes them):
 # a changed text is held to the prose before ctlword_regen commits it.
 #
-# cmake -DTOOL=... -DDERIVE=... -DMANPAGE=... -DGOLDEN=... -DWORDS=... -DMANDOC=... -DMAN=...
+# cmake -DTOOL=... -DDERIVE=... -DMANPAGE=... -DGOLDEN=... -DMANDOC=... -DMAN=...
 #       [-DEMULATOR=...] -P docs_test.cmake
 
 cmake_policy(VERSION 3.21)
@@ -48,9 +48,9 @@ string(REGEX REPLACE "(${underlined}[^${underlined}])+" "${placeholder}" marked 
 # report), and the usage line.
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 file(READ "${GOLDEN}/every_field_alike.txt" written)
-file(STRINGS "${WORDS}" words REGEX "^[0-9a-f]")
-foreach(line IN LISTS words)
-  string(REGEX MATCH "^[0-9a-f]+" word "${line}")
+include("${CMAKE_CURRENT_LIST_DIR}/golden/words.cmake")
+golden_words(words)
+foreach(word IN LISTS words)
   execute_process(COMMAND ${emulator} "${TOOL}" ${word} OUTPUT_VARIABLE out)
   string(APPEND written "${out}")
 endforeach()

@@ -57,7 +57,8 @@ execute_process(COMMAND ${emulator} "${PREFIX}/${BINDIR}/ctlword" 40
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 file(READ "${GOLDEN}" expect)
 if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expect)
-  message(FATAL_ERROR "installed ctlword 40: status ${status}\nstdout:\n${out}\nstderr:\n${err}")
+  message(FATAL_ERROR "installed ctlword 40: status ${status}\nstdout:\n${out}\nstderr:\n${err}"
+                      "(against ${GOLDEN}: if a changed report is meant, run ctlword_regen and look at git diff)")
 endif()
 
 # The installed Python package, imported from where it was put.

@@ -120,7 +120,7 @@ TEST(Report, TopBitAloneIsTheReportOfZero)
     const std::string zero = golden("0.txt");
     std::string expect = "the val is : -2147483648\n";
     expect += zero.substr(zero.find('\n') + 1);
-    EXPECT_EQ(report_of(0x80000000), expect);
+    EXPECT_EQ(report_of(0x80000000), expect) << golden_note("0.txt");
 }
 
 // The warning stands exactly when atype is block write and bop is not the
