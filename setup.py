@@ -30,7 +30,8 @@ class cmake_build_ext(build_ext):
         target = os.path.dirname(os.path.abspath(self.get_ext_fullpath(ext.name)))
         os.makedirs(target, exist_ok=True)
         shutil.copy2(os.path.join(made, os.path.basename(self.get_ext_filename(ext.name))), target)
-        shutil.copy2(os.path.join(made, "_ctlword.pyi"), target)
+        for made_file in ("_ctlword.pyi", "_values.py"):
+            shutil.copy2(os.path.join(made, made_file), target)
 
 
 setup(

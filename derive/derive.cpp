@@ -283,8 +283,9 @@ std::string fields_mdoc()
 }
 
 // Text as lines of at most 80 bytes, broken at spaces, for the manual
-// page's source.
-std::string wrapped(std::string_view text)
+// page's source and the README; each line after the first starts with
+// indent.
+std::string wrapped(std::string_view text, std::string_view indent = "")
 {
     std::string out;
     std::size_t line = 0;
@@ -293,7 +294,8 @@ std::string wrapped(std::string_view text)
         const std::string_view word = text.substr(0, space);
         if (line > 0 && line + 1 + word.size() > 80) {
             out += "\n";
-            line = 0;
+            out += indent;
+            line = indent.size();
         } else if (line > 0) {
             out += " ";
             ++line;
@@ -383,6 +385,11 @@ std::string layout_json()
         out += ", \"low\": " + number(f.low);
         out += ", \"width\": " + number(f.width);
         out += ", \"about\": " + literal(f.about);
+        std::vector<std::string> names;
+        for (std::size_t k = 0; k < f.names.count; ++k) {
+            names.push_back(literal(f.names.first[k].name) + ": " + number(f.names.first[k].value));
+        }
+        out += ", \"names\": {" + joined(names, ", ") + "}";
         out += ", \"reserved\": [" + joined(reserved, ", ");
         out += "], \"texts\": [" + joined(texts, ", ") + "]}";
     }
@@ -484,7 +491,19 @@ std::string c_table(const std::string& name, const std::vector<std::string_view>
     return out + "};\n";
 }
 
-// A field's constants and its GET and PUT.
+// A constant for each named value of a field: CTLWORD_F_NAME.
+std::string c_value_names(const bit_field& f)
+{
+    std::string out;
+    for (std::size_t k = 0; k < f.names.count; ++k) {
+        const ctlword::value_name& v = f.names.first[k];
+        out += "#define CTLWORD_" + upper(f.name) + "_" + upper(v.name) + " " + number(v.value) +
+               "u\n";
+    }
+    return out;
+}
+
+// A field's constants, its GET and PUT, and its named values.
 std::string c_macros(const bit_field& f)
 {
     const std::string F = "CTLWORD_" + upper(f.name);
@@ -495,7 +514,8 @@ std::string c_macros(const bit_field& f)
            "#define " + F + "_MASK " + hex(f.mask()) + "\n" +      //
            "#define " + F + "_RESERVED_VALUES " + hex(f.reserved_values) + "\n" + "#define " + F +
            "_GET(word) ((uint32_t)(((uint32_t)(word) >> " + F + "_SHIFT) & " + max + "))\n" +
-           "#define " + F + "_PUT(value) CTLWORD_PUT_(value, " + F + "_SHIFT, " + max + ")\n";
+           "#define " + F + "_PUT(value) CTLWORD_PUT_(value, " + F + "_SHIFT, " + max + ")\n" +
+           c_value_names(f);
 }
 
 // The field's entry in CTLWORD_FIELDS.
@@ -504,14 +524,11 @@ std::string c_fields_entry(const bit_field& f, const std::string& kind)
     return " \\\n    X(" + upper(f.name) + ", " + std::string(f.name) + ", " + kind + ")";
 }
 
-// The reserved bits and the values with a meaning of their own.
+// The reserved bits.
 std::string c_constants()
 {
     return "/* Bits " + reserved_list() + " are reserved: no field covers them. */\n" +
-           "#define CTLWORD_RESERVED_MASK " + hex(layout::reserved) + "\n" +
-           "/* A block write is only sound with the source-only boolean operation. */\n" +
-           "#define CTLWORD_ATYPE_BLK " + number(ctlword::atype_blk) + "u\n" +
-           "#define CTLWORD_BOP_SOURCE " + number(ctlword::bop_source) + "u\n";
+           "#define CTLWORD_RESERVED_MASK " + hex(layout::reserved) + "\n";
 }
 
 // "names" for a field named by a table, "texts" for a two-way one.
@@ -545,6 +562,75 @@ std::string c_fields_x()
         out += c_fields_entry(f, std::string(kind(f)));
     }
     return out + "\n";
+}
+
+// "0 `line_open`, 1 `autoline_open` and ...": a field's named values, the
+// names quoted with QUOTE on both sides.
+std::string named_values(const bit_field& f, std::string_view open, std::string_view close)
+{
+    std::vector<std::string> items;
+    for (std::size_t k = 0; k < f.names.count; ++k) {
+        items.push_back(number(f.names.first[k].value) + " " + std::string(open) +
+                        std::string(f.names.first[k].name) + std::string(close));
+    }
+    return listed(items);
+}
+
+// The name of each value, a field to an item, for the README.
+std::string values_markdown()
+{
+    std::string out;
+    for (const bit_field& f : layout::all) {
+        out += wrapped("- `" + std::string(f.name) + "`: " + named_values(f, "`", "`"), "  ");
+    }
+    return out;
+}
+
+// The same, for the manual page.
+std::string values_mdoc()
+{
+    std::string out = ".Bl -tag -width Ds\n";
+    for (const bit_field& f : layout::all) {
+        out += ".It Cm " + std::string(f.name) + "\n" + wrapped(named_values(f, "", "") + ".");
+    }
+    return out + ".El\n";
+}
+
+// A field's name as a Python class: Atype, Bgtransparent, Drill2.
+std::string class_name(std::string_view name)
+{
+    std::string out;
+    bool start = true;
+    for (const char c : name) {
+        if (c == '_') {
+            start = true;
+            continue;
+        }
+        out += start ? upper(c) : c;
+        start = false;
+    }
+    return out;
+}
+
+// An enum.IntEnum for each field, its members the named values.
+std::string python_enums()
+{
+    std::string out;
+    std::vector<std::string> classes;
+    for (const bit_field& f : layout::all) {
+        classes.push_back("\"" + class_name(f.name) + "\"");
+        out += "\n\nclass " + class_name(f.name) + "(enum.IntEnum):\n    \"\"\"" +
+               std::string(f.name) + ": " + std::string(f.about) + ".\"\"\"\n\n";
+        for (std::size_t k = 0; k < f.names.count; ++k) {
+            out += "    " + upper(f.names.first[k].name) + " = " + number(f.names.first[k].value) +
+                   "\n";
+        }
+    }
+    out += "\n\n# The enum of each field, by the field's name.\nBY_FIELD = {\n";
+    for (const bit_field& f : layout::all) {
+        out += "    \"" + std::string(f.name) + "\": " + class_name(f.name) + ",\n";
+    }
+    return out + "}\n\n__all__ = [" + joined(classes, ", ") + "]\n";
 }
 
 // The rule of the warning, with the values it names, as the README and the
@@ -587,6 +673,8 @@ constexpr command commands[] = {
     {"lines-mdoc-tail", lines_mdoc_tail, "and from the warning on"},
     {"warning-markdown", warning_markdown, "when the report warns, for the README"},
     {"warning-mdoc", warning_mdoc, "the same, for the manual page"},
+    {"values-markdown", values_markdown, "the name of each value, for the README"},
+    {"values-mdoc", values_mdoc, "the same, for the manual page"},
     {"alike-words", alike_words, "the words whose every field holds one value"},
     {"layout-json", layout_json, "the layout and its texts as JSON"},
     {"c-constants", c_constants, "the C header's reserved bits and named values"},
@@ -594,6 +682,7 @@ constexpr command commands[] = {
     {"c-fields-x", c_fields_x, "the C header's CTLWORD_FIELDS"},
     {"python-word-fields", python_word_fields, "the Python stub's attributes of Word"},
     {"python-keywords", python_keywords, "the Python stub's keywords of encode and replace"},
+    {"python-enums", python_enums, "the Python package's enum of each field"},
 };
 
 const command* find(std::string_view name)

@@ -31,8 +31,13 @@
 cmake_policy(VERSION 3.21)
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 
+# Runs a command in the folder `here` (the build's, where unset).
 function(run out)
-  execute_process(COMMAND ${emulator} ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT here)
+    set(here "${BUILD_DIR}")
+  endif()
+  execute_process(COMMAND ${emulator} ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status
+                  WORKING_DIRECTORY "${here}")
   if(NOT status EQUAL 0 OR text STREQUAL "")
     list(JOIN ARGN " " command)
     message(FATAL_ERROR "${command} failed: ${status}")
@@ -58,6 +63,8 @@ run(block_fields-mdoc "${DERIVE}" fields-mdoc)
 run(block_lines-mdoc-head "${DERIVE}" lines-mdoc-head)
 run(block_lines-mdoc-tail "${DERIVE}" lines-mdoc-tail)
 run(block_warning "${DERIVE}" warning-markdown)
+run(block_values-markdown "${DERIVE}" values-markdown)
+run(block_values-mdoc "${DERIVE}" values-mdoc)
 run(block_warning-mdoc "${DERIVE}" warning-mdoc)
 set(block_report-40-mdoc ".Bd -literal -offset indent\n$ ctlword 40\n${report_40}.Ed\n")
 
@@ -190,6 +197,9 @@ if(NOT CHECK AND NOT OUT_DIR AND NOT PYTHON_DIR)
 endif()
 if(PYTHON_DIR AND NOT OUT_DIR)
   set(emulator "")  # the module is built for this machine
+  # From the log's own folder, so that the file it names is the same in
+  # every checkout.
+  set(here "${SOURCE_DIR}/tests/python")
   file(STRINGS "${SOURCE_DIR}/tests/python/trace.find" find LIMIT_COUNT 1)
   foreach(format table json)
     set(options --find "${find}")
@@ -199,7 +209,7 @@ if(PYTHON_DIR AND NOT OUT_DIR)
       set(out tests/python/trace.jsonl)
     endif()
     run(table "${CMAKE_COMMAND}" -E env "PYTHONPATH=${PYTHON_DIR}" "${PYTHON}" -m ctlword ${options}
-        "${SOURCE_DIR}/tests/python/trace.log")
+        trace.log)
     settle("${out}" "${table}")
   endforeach()
 endif()

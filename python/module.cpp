@@ -95,11 +95,18 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
     const std::string name(f.name);
     if (!PyUnicode_Check(h.ptr())) {
         if (!is_integer(h)) {
-            throw py::type_error(name + " must be an int or one of its texts, not " + type_name(h));
+            throw py::type_error(name + " must be an int, one of its names or one of its texts, not " +
+                                 type_name(h));
         }
         return checked_int(h, f.max(), name);
     }
     const std::string text = py::str(h);
+    // A value's short name first (it names one value), else its text.
+    for (std::size_t k = 0; k < f.names.count; ++k) {
+        if (f.names.first[k].name == text) {
+            return f.names.first[k].value;
+        }
+    }
     std::vector<std::uint32_t> named;
     for (std::uint32_t v = 0; v <= f.max(); ++v) {
         if (f.texts.of(v) == text) {
@@ -107,7 +114,7 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
         }
     }
     if (named.empty()) {
-        throw py::value_error("no value of " + name + " is named '" + text + "'");
+        throw py::value_error("no value of " + name + " has the name or the text '" + text + "'");
     }
     if (named.size() > 1) {
         throw py::value_error(name + ": '" + text + "' names the values " +
@@ -307,6 +314,16 @@ void bind_fields(py::module_& m)
                 return texts;
             },
             "The text of each value, as the report prints it: texts[value].")
+        .def_property_readonly(
+            "names",
+            [](const ctlword::bit_field& f) {
+                py::dict names;
+                for (std::size_t k = 0; k < f.names.count; ++k) {
+                    names[py::str(std::string(f.names.first[k].name))] = f.names.first[k].value;
+                }
+                return names;
+            },
+            "Each named value by its short name: {name: value}.")
         .def_property_readonly(
             "reserved",
             [](const ctlword::bit_field& f) {

@@ -39,7 +39,9 @@ except ImportError as error:
             "(cmake -DCTLWORD_PYTHON=ON -DPython3_EXECUTABLE=this python)") from error
     raise
 
+from . import _values
 from ._ctlword import FIELDS, RESERVED_MASK, Field, Word, __version__
+from ._values import *  # noqa: F401,F403  (an enum of each field's named values)
 
 __all__ = [
     "FIELDS",
@@ -51,6 +53,7 @@ __all__ = [
     "fields_of",
     "read_hexval",
     "report",
+    *_values.__all__,
 ]
 
 # A field's value, or the text of one of its values.

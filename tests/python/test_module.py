@@ -165,10 +165,10 @@ BAD = [
     (lambda: ctlword.encode(bop=F["bop"].max + 1), ValueError, limit("bop", 16)),
     (lambda: ctlword.encode(xyblit=-1), ValueError, limit("xyblit", -1)),
     (lambda: ctlword.encode(opacity=2**70), ValueError, limit("opacity", 2**70)),
-    (lambda: ctlword.encode(bop=True), TypeError, "bop must be an int or one of its texts, not bool"),
-    (lambda: ctlword.encode(bop=12.0), TypeError, "bop must be an int or one of its texts, not float"),
+    (lambda: ctlword.encode(bop=True), TypeError, "bop must be an int, one of its names or one of its texts, not bool"),
+    (lambda: ctlword.encode(bop=12.0), TypeError, "bop must be an int, one of its names or one of its texts, not float"),
     (lambda: ctlword.encode(colour=1), TypeError, "ctlword has no field named 'colour'"),
-    (lambda: ctlword.encode(opcode="no such text"), ValueError, "no value of opcode is named 'no such text'"),
+    (lambda: ctlword.encode(opcode="no such text"), ValueError, "no value of opcode has the name or the text 'no such text'"),
     (lambda: ctlword.encode(opcode="reserved"), ValueError, named_reserved),
     (lambda: ctlword.decode(0).replace(zmode=F["zmode"].max + 1), ValueError, limit("zmode", 8)),
     (lambda: ctlword.decode(0).text("colour"), TypeError, "ctlword has no field named 'colour'"),
@@ -255,8 +255,9 @@ def test_version_and_signatures():
 
 
 def test_the_public_names():
+    enums = ["".join(part.capitalize() for part in f.name.split("_")) for f in ctlword.FIELDS]
     assert ctlword.__all__ == ["FIELDS", "RESERVED_MASK", "Field", "Word", "decode", "encode", "fields_of",
-                               "read_hexval", "report"]
+                               "read_hexval", "report", *enums]
     assert not [n for n in dir(ctlword._ctlword) if "split_loop" in n]
 
 
@@ -344,3 +345,20 @@ def test_types_accept_what_runs(tmp_path):
     first = head.count("\n") + 2  # each case's line, after its def
     refused = {(int(line.split(":")[1]) - first) // 2 for line in out.splitlines() if line.startswith(str(script))}
     assert [line for i, (line, ok) in enumerate(TYPED) if (i in refused) == ok] == [], out
+
+
+# A name for every value: each field's enum holds exactly its named
+# values, and encode and replace take a name as they take a number.
+def test_every_value_named_has_its_enum():
+    import enum
+
+    for f in ctlword.FIELDS:
+        members = getattr(ctlword, "".join(part.capitalize() for part in f.name.split("_")))
+        assert issubclass(members, enum.IntEnum)
+        assert {m.name.lower(): m.value for m in members} == f.names
+        for name, value in f.names.items():
+            assert f.texts[value] and value not in f.reserved
+            assert ctlword.encode(**{f.name: name}) == ctlword.encode(**{f.name: value})
+            assert ctlword.decode(0).replace(**{f.name: members[name.upper()]}) == ctlword.decode(value << f.low)
+    assert ctlword.encode(atype="blk", bop="source") == 0xC0040
+    assert ctlword.decode(0xC0040).atype == ctlword.Atype.BLK == 4

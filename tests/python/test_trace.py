@@ -46,14 +46,15 @@ def rows(*args, stdin=b""):
     return [(r["file"], r.get("line", r.get("offset")), r["word"]) for r in found], run.returncode, run.stderr.decode()
 
 
+# The whole outputs, run from the log's folder as ctlword_regen runs them.
 def test_table_of_a_log():
-    run = trace("--find", FIND, TRACE)
+    run = trace("--find", FIND, "trace.log", cwd=HERE)
     assert (run.returncode, run.stderr) == (0, b"")
     assert run.stdout.decode("ascii") == expected("trace.txt"), BEHIND.format("trace.txt")
 
 
 def test_json_of_a_log():
-    run = trace("--json", "--find", FIND, TRACE)
+    run = trace("--json", "--find", FIND, "trace.log", cwd=HERE)
     assert (run.returncode, run.stderr) == (0, b"")
     assert run.stdout.decode("ascii") == expected("trace.jsonl"), BEHIND.format("trace.jsonl")
 

@@ -69,7 +69,40 @@ struct field_texts {
     }
 };
 
+// A value's short name, as fields.def gives it.
+struct value_name {
+    std::string_view field;
+    std::uint32_t value;
+    std::string_view name;
+};
+
 namespace detail {
+// Every named value of every field, field after field.
+inline constexpr value_name all_value_names[] = {
+#define CTLWORD_FIELD(field, low, width, about, label, suffix)
+#define CTLWORD_VALUE(field, value, name) {#field, value, #name},
+#include "fields.def"
+};
+
+// Where a field's named values are in all_value_names: its entries stand
+// together, after its own in fields.def.
+struct value_names {
+    const value_name* first = nullptr;
+    std::size_t count = 0;
+};
+
+constexpr value_names value_names_of(std::string_view field) noexcept
+{
+    value_names out;
+    for (const value_name& v : all_value_names) {
+        if (v.field == field) {
+            out.first = out.first == nullptr ? &v : out.first;
+            ++out.count;
+        }
+    }
+    return out;
+}
+
 // Not constexpr on purpose: put reaches it only for a value wider than its
 // field, so such a put in a constant expression does not compile (the
 // compiler's message names this function), and at run time it stops the
@@ -110,6 +143,8 @@ struct bit_field {
     field_texts texts = two_way{};
     std::string_view label{};
     std::string_view suffix{};
+    // Its named values, each a value and its short name.
+    detail::value_names names{};
 
     [[nodiscard]] constexpr std::uint32_t max() const noexcept
     {
@@ -121,6 +156,16 @@ struct bit_field {
     [[nodiscard]] constexpr bool is_reserved(std::uint32_t v) const noexcept
     {
         return v < 32 && ((reserved_values >> v) & 1U) != 0;
+    }
+    // The short name of value v, or "" for a value without one.
+    [[nodiscard]] constexpr std::string_view name_of(std::uint32_t v) const noexcept
+    {
+        for (std::size_t k = 0; k < names.count; ++k) {
+            if (names.first[k].value == v) {
+                return names.first[k].name;
+            }
+        }
+        return {};
     }
     [[nodiscard]] constexpr std::uint32_t of(std::uint32_t word) const noexcept
     {
@@ -169,12 +214,15 @@ constexpr std::uint32_t values_mask(Values... values) noexcept
 
 namespace layout {
 #define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts)                    \
-    inline constexpr bit_field field{                                                              \
-        low,           width, #field, &control_word::field, about, detail::values_mask reserved,   \
-        field##_names, label, suffix};
+    inline constexpr bit_field field{low,           width,                                         \
+                                     #field,        &control_word::field,                          \
+                                     about,         detail::values_mask reserved,                  \
+                                     field##_names, label,                                         \
+                                     suffix,        detail::value_names_of(#field)};
 #define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
-    inline constexpr bit_field field{low,           width, #field, &control_word::field, about, 0, \
-                                     field##_texts, label, suffix};
+    inline constexpr bit_field field{                                                              \
+        low,           width, #field, &control_word::field,          about, 0,                     \
+        field##_texts, label, suffix, detail::value_names_of(#field)};
 #include "fields.def"
 
 // Every field, lowest bit first: the order of the record and of the report.
@@ -313,10 +361,12 @@ constexpr control_word split(std::uint32_t word, std::index_sequence<I...> /*fie
     return detail::split(word, std::make_index_sequence<layout::all.size()>{});
 }
 
-// Values with a meaning of their own: a block write is only sound when the
-// boolean operation is the source alone.
-inline constexpr std::uint32_t atype_blk = 4;
-inline constexpr std::uint32_t bop_source = 12;
+// A constant for each named value, FIELD_NAME: opcode_bitblt, atype_blk,
+// bop_source, ... Two have a meaning of their own: a block write is only
+// sound when the boolean operation is the source alone.
+#define CTLWORD_FIELD(field, low, width, about, label, suffix)
+#define CTLWORD_VALUE(field, value, name) inline constexpr std::uint32_t field##_##name = value;
+#include "fields.def"
 static_assert(bop_names[bop_source] == "S");
 static_assert(atype_names[atype_blk].substr(0, 3) == "blk");
 
@@ -358,5 +408,39 @@ template <std::size_t N>
     return outside == 0;
 }
 static_assert(reserved_values_fit(layout::all), "a reserved value must be a value of its field");
+
+// True when every field's named values are values of it, each named once
+// by a lowercase C identifier that no other value of it has, its entries
+// together; and when a field named by a table names exactly its values that
+// are not reserved, and a two-way field its 0 and, with one bit, its 1.
+template <std::size_t N>
+[[nodiscard]] constexpr bool value_names_fit(const std::array<bit_field, N>& fields) noexcept
+{
+    std::size_t wrong = 0;
+    std::size_t named = 0;
+    for (const bit_field& f : fields) {
+        named += f.names.count;
+        for (std::size_t k = 0; k < f.names.count; ++k) {
+            const value_name& v = f.names.first[k];
+            wrong += v.field == f.name && f.fits(v.value) && layout::is_lowercase_identifier(v.name)
+                         ? 0
+                         : 1;
+            for (std::size_t j = 0; j < k; ++j) {
+                wrong +=
+                    f.names.first[j].value == v.value || f.names.first[j].name == v.name ? 1 : 0;
+            }
+        }
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            const bool want =
+                f.texts.is_table() ? !f.is_reserved(v) : v == 0 || (v == 1 && f.width == 1);
+            wrong += f.name_of(v).empty() == want ? 1 : 0;
+        }
+    }
+    return wrong == 0 && named == std::size(detail::all_value_names);
+}
+static_assert(value_names_fit(layout::all),
+              "each value of a field named by a table but the reserved ones, and each state of a "
+              "one-bit field (0 of a wider two-way one), needs one name: a lowercase C identifier, "
+              "no other value's, given right after its field");
 
 }  // namespace ctlword

@@ -69,9 +69,6 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
 
 /* Bits 31, 24 and 15 are reserved: no field covers them. */
 #define CTLWORD_RESERVED_MASK 0x81008000u
-/* A block write is only sound with the source-only boolean operation. */
-#define CTLWORD_ATYPE_BLK 4u
-#define CTLWORD_BOP_SOURCE 12u
 
 /* opcode, bits 0 to 3: the drawing operation */
 #define CTLWORD_OPCODE_SHIFT 0u
@@ -80,6 +77,17 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
 #define CTLWORD_OPCODE_RESERVED_VALUES 0x00004cc0u
 #define CTLWORD_OPCODE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_OPCODE_SHIFT) & 0x0000000fu))
 #define CTLWORD_OPCODE_PUT(value) CTLWORD_PUT_(value, CTLWORD_OPCODE_SHIFT, 0x0000000fu)
+#define CTLWORD_OPCODE_LINE_OPEN 0u
+#define CTLWORD_OPCODE_AUTOLINE_OPEN 1u
+#define CTLWORD_OPCODE_LINE_CLOSE 2u
+#define CTLWORD_OPCODE_AUTOLINE_CLOSE 3u
+#define CTLWORD_OPCODE_TRAPEZOID 4u
+#define CTLWORD_OPCODE_TRAPEZOID_TEXTURE 5u
+#define CTLWORD_OPCODE_BITBLT 8u
+#define CTLWORD_OPCODE_ILOAD 9u
+#define CTLWORD_OPCODE_FBITBLT 12u
+#define CTLWORD_OPCODE_ILOAD_SCALE 13u
+#define CTLWORD_OPCODE_ILOAD_FILTER 15u
 CTLWORD_UNUSED_ static const char *const ctlword_opcode_names[16] = {
     "line_open",
     "autoline_open",
@@ -106,6 +114,11 @@ CTLWORD_UNUSED_ static const char *const ctlword_opcode_names[16] = {
 #define CTLWORD_ATYPE_RESERVED_VALUES 0x00000064u
 #define CTLWORD_ATYPE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ATYPE_SHIFT) & 0x00000007u))
 #define CTLWORD_ATYPE_PUT(value) CTLWORD_PUT_(value, CTLWORD_ATYPE_SHIFT, 0x00000007u)
+#define CTLWORD_ATYPE_RPL 0u
+#define CTLWORD_ATYPE_RSTR 1u
+#define CTLWORD_ATYPE_Z1 3u
+#define CTLWORD_ATYPE_BLK 4u
+#define CTLWORD_ATYPE_I 7u
 CTLWORD_UNUSED_ static const char *const ctlword_atype_names[8] = {
     "rpl - Write (Replace)",
     "rstr - read-modify-write (raster)",
@@ -124,6 +137,8 @@ CTLWORD_UNUSED_ static const char *const ctlword_atype_names[8] = {
 #define CTLWORD_XYBLIT_RESERVED_VALUES 0x00000000u
 #define CTLWORD_XYBLIT_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_XYBLIT_SHIFT) & 0x00000001u))
 #define CTLWORD_XYBLIT_PUT(value) CTLWORD_PUT_(value, CTLWORD_XYBLIT_SHIFT, 0x00000001u)
+#define CTLWORD_XYBLIT_LINEAR 0u
+#define CTLWORD_XYBLIT_XY 1u
 CTLWORD_UNUSED_ static const char *const ctlword_xyblit_texts[2] = {
     "linear bitblt",
     "xy bitblt"
@@ -136,6 +151,13 @@ CTLWORD_UNUSED_ static const char *const ctlword_xyblit_texts[2] = {
 #define CTLWORD_ZMODE_RESERVED_VALUES 0x00000002u
 #define CTLWORD_ZMODE_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ZMODE_SHIFT) & 0x00000007u))
 #define CTLWORD_ZMODE_PUT(value) CTLWORD_PUT_(value, CTLWORD_ZMODE_SHIFT, 0x00000007u)
+#define CTLWORD_ZMODE_NOZCMP 0u
+#define CTLWORD_ZMODE_ZE 2u
+#define CTLWORD_ZMODE_ZNE 3u
+#define CTLWORD_ZMODE_ZLT 4u
+#define CTLWORD_ZMODE_ZLTE 5u
+#define CTLWORD_ZMODE_ZGT 6u
+#define CTLWORD_ZMODE_ZGTE 7u
 CTLWORD_UNUSED_ static const char *const ctlword_zmode_names[8] = {
     "NOZCMP - always",
     "reserved",
@@ -154,6 +176,8 @@ CTLWORD_UNUSED_ static const char *const ctlword_zmode_names[8] = {
 #define CTLWORD_SOLID_RESERVED_VALUES 0x00000000u
 #define CTLWORD_SOLID_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SOLID_SHIFT) & 0x00000001u))
 #define CTLWORD_SOLID_PUT(value) CTLWORD_PUT_(value, CTLWORD_SOLID_SHIFT, 0x00000001u)
+#define CTLWORD_SOLID_SHADED 0u
+#define CTLWORD_SOLID_SOLID 1u
 CTLWORD_UNUSED_ static const char *const ctlword_solid_texts[2] = {
     "src0 - 3 may need to be loaded",
     "solid line or constant trapezoid"
@@ -166,6 +190,8 @@ CTLWORD_UNUSED_ static const char *const ctlword_solid_texts[2] = {
 #define CTLWORD_ARCLEAR_RESERVED_VALUES 0x00000000u
 #define CTLWORD_ARCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_ARCLEAR_SHIFT) & 0x00000001u))
 #define CTLWORD_ARCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_ARCLEAR_SHIFT, 0x00000001u)
+#define CTLWORD_ARCLEAR_KEEP 0u
+#define CTLWORD_ARCLEAR_CLEAR 1u
 CTLWORD_UNUSED_ static const char *const ctlword_arclear_texts[2] = {
     "you may need to set ar0-6.",
     "ar0-ar6 = 0"
@@ -178,6 +204,8 @@ CTLWORD_UNUSED_ static const char *const ctlword_arclear_texts[2] = {
 #define CTLWORD_SGNCLEAR_RESERVED_VALUES 0x00000000u
 #define CTLWORD_SGNCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SGNCLEAR_SHIFT) & 0x00000001u))
 #define CTLWORD_SGNCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_SGNCLEAR_SHIFT, 0x00000001u)
+#define CTLWORD_SGNCLEAR_KEEP 0u
+#define CTLWORD_SGNCLEAR_CLEAR 1u
 CTLWORD_UNUSED_ static const char *const ctlword_sgnclear_texts[2] = {
     "sgn is not affected",
     "sgn = 0"
@@ -190,6 +218,8 @@ CTLWORD_UNUSED_ static const char *const ctlword_sgnclear_texts[2] = {
 #define CTLWORD_SHIFTCLEAR_RESERVED_VALUES 0x00000000u
 #define CTLWORD_SHIFTCLEAR_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_SHIFTCLEAR_SHIFT) & 0x00000001u))
 #define CTLWORD_SHIFTCLEAR_PUT(value) CTLWORD_PUT_(value, CTLWORD_SHIFTCLEAR_SHIFT, 0x00000001u)
+#define CTLWORD_SHIFTCLEAR_KEEP 0u
+#define CTLWORD_SHIFTCLEAR_CLEAR 1u
 CTLWORD_UNUSED_ static const char *const ctlword_shiftclear_texts[2] = {
     "shift is not affected",
     "shift = 0"
@@ -202,6 +232,22 @@ CTLWORD_UNUSED_ static const char *const ctlword_shiftclear_texts[2] = {
 #define CTLWORD_BOP_RESERVED_VALUES 0x00000000u
 #define CTLWORD_BOP_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BOP_SHIFT) & 0x0000000fu))
 #define CTLWORD_BOP_PUT(value) CTLWORD_PUT_(value, CTLWORD_BOP_SHIFT, 0x0000000fu)
+#define CTLWORD_BOP_ZERO 0u
+#define CTLWORD_BOP_NOR 1u
+#define CTLWORD_BOP_D_AND_NOT_S 2u
+#define CTLWORD_BOP_NOT_S 3u
+#define CTLWORD_BOP_NOT_D_AND_S 4u
+#define CTLWORD_BOP_NOT_D 5u
+#define CTLWORD_BOP_XOR 6u
+#define CTLWORD_BOP_NAND 7u
+#define CTLWORD_BOP_AND 8u
+#define CTLWORD_BOP_XNOR 9u
+#define CTLWORD_BOP_D 10u
+#define CTLWORD_BOP_D_OR_NOT_S 11u
+#define CTLWORD_BOP_SOURCE 12u
+#define CTLWORD_BOP_NOT_D_OR_S 13u
+#define CTLWORD_BOP_OR 14u
+#define CTLWORD_BOP_ONE 15u
 CTLWORD_UNUSED_ static const char *const ctlword_bop_names[16] = {
     "0",
     "~(D|S)",
@@ -228,6 +274,7 @@ CTLWORD_UNUSED_ static const char *const ctlword_bop_names[16] = {
 #define CTLWORD_OPACITY_RESERVED_VALUES 0x00000000u
 #define CTLWORD_OPACITY_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_OPACITY_SHIFT) & 0x0000000fu))
 #define CTLWORD_OPACITY_PUT(value) CTLWORD_PUT_(value, CTLWORD_OPACITY_SHIFT, 0x0000000fu)
+#define CTLWORD_OPACITY_OPAQUE 0u
 CTLWORD_UNUSED_ static const char *const ctlword_opacity_texts[2] = {
     "opaque object",
     "partially opaque object"
@@ -240,6 +287,15 @@ CTLWORD_UNUSED_ static const char *const ctlword_opacity_texts[2] = {
 #define CTLWORD_BITMOD_RESERVED_VALUES 0x00003760u
 #define CTLWORD_BITMOD_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BITMOD_SHIFT) & 0x0000000fu))
 #define CTLWORD_BITMOD_PUT(value) CTLWORD_PUT_(value, CTLWORD_BITMOD_SHIFT, 0x0000000fu)
+#define CTLWORD_BITMOD_BMONOLEF 0u
+#define CTLWORD_BITMOD_BPLAN 1u
+#define CTLWORD_BITMOD_BFCOL 2u
+#define CTLWORD_BITMOD_BU32BGR 3u
+#define CTLWORD_BITMOD_BMONOWEF 4u
+#define CTLWORD_BITMOD_BU32RGB 7u
+#define CTLWORD_BITMOD_BU24BGR 11u
+#define CTLWORD_BITMOD_BUYUV 14u
+#define CTLWORD_BITMOD_BU24RGB 15u
 CTLWORD_UNUSED_ static const char *const ctlword_bitmod_names[16] = {
     "BMONOLEF - Source is mono, or if iload, source is little endian",
     "BPLAN - source is mono from one plane",
@@ -266,6 +322,8 @@ CTLWORD_UNUSED_ static const char *const ctlword_bitmod_names[16] = {
 #define CTLWORD_PATTERN_RESERVED_VALUES 0x00000000u
 #define CTLWORD_PATTERN_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_PATTERN_SHIFT) & 0x00000001u))
 #define CTLWORD_PATTERN_PUT(value) CTLWORD_PUT_(value, CTLWORD_PATTERN_SHIFT, 0x00000001u)
+#define CTLWORD_PATTERN_OFF 0u
+#define CTLWORD_PATTERN_ON 1u
 CTLWORD_UNUSED_ static const char *const ctlword_pattern_texts[2] = {
     "patterning disabled",
     "patterning enabled"
@@ -278,6 +336,8 @@ CTLWORD_UNUSED_ static const char *const ctlword_pattern_texts[2] = {
 #define CTLWORD_BGTRANSPARENT_RESERVED_VALUES 0x00000000u
 #define CTLWORD_BGTRANSPARENT_GET(word) ((uint32_t)(((uint32_t)(word) >> CTLWORD_BGTRANSPARENT_SHIFT) & 0x00000001u))
 #define CTLWORD_BGTRANSPARENT_PUT(value) CTLWORD_PUT_(value, CTLWORD_BGTRANSPARENT_SHIFT, 0x00000001u)
+#define CTLWORD_BGTRANSPARENT_OPAQUE 0u
+#define CTLWORD_BGTRANSPARENT_TRANSPARENT 1u
 CTLWORD_UNUSED_ static const char *const ctlword_bgtransparent_texts[2] = {
     "background colour is opaque",
     "background colour is transparent"
