@@ -633,6 +633,172 @@ std::string python_enums()
     return out + "}\n\n__all__ = [" + joined(classes, ", ") + "]\n";
 }
 
+// Text as XML character data.
+std::string xml(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    }
+    return out;
+}
+
+// What the exports say of the word, and where to put it.
+constexpr std::string_view word_description =
+    "The drawing-control word of the graphics accelerator's drawing engine";
+constexpr std::string_view no_address =
+    "The drawing-control word has no address of its own: the register stands at offset 0 of a "
+    "block at base address 0. Set the base address to where your engine's register file maps it.";
+
+// The word as CMSIS-SVD 1.3: one device, one peripheral, one 32-bit register;
+// each field with its bits, what it selects and its named values, each
+// described by the report's text. Bits no field covers are left out.
+std::string svd()
+{
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- " + std::string(no_address) +
+        " -->\n"
+        "<device schemaVersion=\"1.3\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xs:noNamespaceSchemaLocation=\"CMSIS-SVD.xsd\">\n"
+        "  <vendor>ctlword</vendor>\n  <name>ctlword</name>\n  <version>" CTLWORD_VERSION
+        "</version>\n  <description>" +
+        xml(word_description) +
+        "</description>\n"
+        "  <addressUnitBits>8</addressUnitBits>\n  <width>32</width>\n"
+        "  <size>32</size>\n  <access>read-write</access>\n"
+        "  <resetValue>0x00000000</resetValue>\n  <resetMask>0xFFFFFFFF</resetMask>\n"
+        "  <peripherals>\n    <peripheral>\n      <name>DRAWING_ENGINE</name>\n"
+        "      <description>The drawing engine</description>\n"
+        "      <baseAddress>0x00000000</baseAddress>\n"
+        "      <addressBlock>\n        <offset>0x0</offset>\n        <size>0x4</size>\n"
+        "        <usage>registers</usage>\n      </addressBlock>\n"
+        "      <registers>\n        <register>\n          <name>CTLWORD</name>\n"
+        "          <description>" +
+        xml(word_description) +
+        "</description>\n          <addressOffset>0x0</addressOffset>\n"
+        "          <size>32</size>\n          <fields>\n";
+    for (const bit_field& f : layout::all) {
+        out += "            <field>\n              <name>" + std::string(f.name) + "</name>\n" +
+               "              <description>" + xml(f.about) + "</description>\n" +
+               "              <bitOffset>" + number(f.low) + "</bitOffset>\n" +
+               "              <bitWidth>" + number(f.width) + "</bitWidth>\n";
+        if (f.names.count > 0) {
+            out += "              <enumeratedValues>\n";
+            for (std::size_t k = 0; k < f.names.count; ++k) {
+                const ctlword::value_name& v = f.names.first[k];
+                out += "                <enumeratedValue>\n                  <name>" +
+                       std::string(v.name) + "</name>\n                  <description>" +
+                       xml(f.texts.of(v.value)) + "</description>\n                  <value>" +
+                       number(v.value) + "</value>\n                </enumeratedValue>\n";
+            }
+            out += "              </enumeratedValues>\n";
+        }
+        out += "            </field>\n";
+    }
+    return out + "          </fields>\n        </register>\n      </registers>\n    </peripheral>\n"
+                 "  </peripherals>\n</device>\n";
+}
+
+// The word as IEEE 1685-2022 (IP-XACT): one component with a memory map,
+// an address block and the register, with the same fields and values.
+std::string ipxact()
+{
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- " + std::string(no_address) +
+        " -->\n"
+        "<ipxact:component xmlns:ipxact=\"http://www.accellera.org/XMLSchema/IPXACT/1685-2022\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:schemaLocation=\"http://www.accellera.org/XMLSchema/IPXACT/1685-2022 "
+        "http://www.accellera.org/XMLSchema/IPXACT/1685-2022/index.xsd\">\n"
+        "  <ipxact:vendor>ctlword</ipxact:vendor>\n  <ipxact:library>ctlword</ipxact:library>\n"
+        "  <ipxact:name>ctlword</ipxact:name>\n  <ipxact:version>" CTLWORD_VERSION
+        "</ipxact:version>\n"
+        "  <ipxact:memoryMaps>\n    <ipxact:memoryMap>\n      "
+        "<ipxact:name>drawing_engine</ipxact:name>\n"
+        "      <ipxact:addressBlock>\n        <ipxact:name>registers</ipxact:name>\n"
+        "        <ipxact:baseAddress>0</ipxact:baseAddress>\n        "
+        "<ipxact:range>4</ipxact:range>\n"
+        "        <ipxact:width>32</ipxact:width>\n"
+        "        <ipxact:register>\n          <ipxact:name>ctlword</ipxact:name>\n"
+        "          <ipxact:description>" +
+        xml(word_description) +
+        "</ipxact:description>\n"
+        "          <ipxact:addressOffset>0</ipxact:addressOffset>\n          "
+        "<ipxact:size>32</ipxact:size>\n";
+    for (const bit_field& f : layout::all) {
+        out += "          <ipxact:field>\n            <ipxact:name>" + std::string(f.name) +
+               "</ipxact:name>\n            <ipxact:description>" + xml(f.about) +
+               "</ipxact:description>\n            <ipxact:bitOffset>" + number(f.low) +
+               "</ipxact:bitOffset>\n            <ipxact:bitWidth>" + number(f.width) +
+               "</ipxact:bitWidth>\n";
+        if (f.names.count > 0) {
+            out += "            <ipxact:enumeratedValues>\n";
+            for (std::size_t k = 0; k < f.names.count; ++k) {
+                const ctlword::value_name& v = f.names.first[k];
+                out += "              <ipxact:enumeratedValue>\n                <ipxact:name>" +
+                       std::string(v.name) +
+                       "</ipxact:name>\n                <ipxact:description>" +
+                       xml(f.texts.of(v.value)) +
+                       "</ipxact:description>\n                <ipxact:value>" + number(v.value) +
+                       "</ipxact:value>\n              </ipxact:enumeratedValue>\n";
+            }
+            out += "            </ipxact:enumeratedValues>\n";
+        }
+        out += "          </ipxact:field>\n";
+    }
+    return out +
+           "        </ipxact:register>\n      </ipxact:addressBlock>\n    </ipxact:memoryMap>\n"
+           "  </ipxact:memoryMaps>\n</ipxact:component>\n";
+}
+
+// A JSON Schema (draft 2020-12) of a word as python3 -m ctlword --json
+// writes it and as Word.to_dict() gives it: the word, and for each field
+// shown, one of its values with that value's text; where the word is from;
+// the warning; and the fields that changed.
+std::string trace_schema()
+{
+    std::vector<std::string> names;
+    std::string fields;
+    std::string defs;
+    for (const bit_field& f : layout::all) {
+        names.push_back(literal(f.name));
+        fields +=
+            ",\n    " + literal(f.name) + ": {\"$ref\": \"#/$defs/" + std::string(f.name) + "\"}";
+        std::vector<std::string> values;
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            values.push_back("{\"properties\": {\"value\": {\"const\": " + number(v) +
+                             "}, \"text\": {\"const\": " + literal(f.texts.of(v)) + "}}}");
+        }
+        defs += std::string(defs.empty() ? "" : ",\n") + "    " + literal(f.name) +
+                ": {\n      \"description\": " + literal(std::string(f.about)) +
+                ",\n      \"type\": \"object\",\n      \"required\": [\"value\", \"text\"],\n"
+                "      \"additionalProperties\": false,\n      \"properties\": {\"value\": "
+                "{\"type\": \"integer\"}, "
+                "\"text\": {\"type\": \"string\"}},\n      \"oneOf\": [\n        " +
+                joined(values, ",\n        ") + "\n      ]\n    }";
+    }
+    return "{\n  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\",\n"
+           "  \"title\": \"A drawing-control word, as python3 -m ctlword --json and Word.to_dict() "
+           "give it\",\n"
+           "  \"type\": \"object\",\n  \"required\": [\"word\"],\n  \"additionalProperties\": "
+           "false,\n"
+           "  \"properties\": {\n"
+           "    \"file\": {\"description\": \"the log the word is from; - for standard input\", "
+           "\"type\": \"string\"},\n"
+           "    \"line\": {\"description\": \"its line in that log, from 1\", \"type\": "
+           "\"integer\", \"minimum\": 1},\n"
+           "    \"offset\": {\"description\": \"its byte offset in a dump (--raw)\", \"type\": "
+           "\"integer\", \"minimum\": 0},\n"
+           "    \"word\": {\"type\": \"integer\", \"minimum\": 0, \"maximum\": 4294967295}" +
+           fields +
+           ",\n    \"warning\": {\"description\": \"whether the report warns\", \"type\": "
+           "\"boolean\"},\n"
+           "    \"changed\": {\"description\": \"the fields whose values differ from the word "
+           "before\", "
+           "\"type\": \"array\", \"uniqueItems\": true, \"items\": {\"enum\": [" +
+           joined(names, ", ") + "]}}\n  },\n  \"$defs\": {\n" + defs + "\n  }\n}\n";
+}
+
 // The rule of the warning, with the values it names, as the README and the
 // manual page put it.
 std::string warning_values(std::string_view atype_as, std::string_view bop_as)
@@ -683,6 +849,9 @@ constexpr command commands[] = {
     {"python-word-fields", python_word_fields, "the Python stub's attributes of Word"},
     {"python-keywords", python_keywords, "the Python stub's keywords of encode and replace"},
     {"python-enums", python_enums, "the Python package's enum of each field"},
+    {"svd", svd, "the word as CMSIS-SVD 1.3, ctlword.svd"},
+    {"trace-schema", trace_schema, "the JSON Schema of --json's lines and to_dict()"},
+    {"ipxact", ipxact, "the word as IEEE 1685-2022 IP-XACT, ctlword.ipxact.xml"},
 };
 
 const command* find(std::string_view name)

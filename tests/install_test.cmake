@@ -24,7 +24,9 @@ set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1.gz"
              "${DATADIR}/cmake/ctlword/ctlwordConfig.cmake"
              "${DATADIR}/cmake/ctlword/ctlwordConfigVersion.cmake"
              "${DATADIR}/cmake/ctlword/ctlwordTargets.cmake"
-             "${DATADIR}/pkgconfig/ctlword.pc")
+             "${DATADIR}/pkgconfig/ctlword.pc"
+             "${DATADIR}/ctlword/ctlword.svd" "${DATADIR}/ctlword/ctlword.ipxact.xml"
+             "${DATADIR}/ctlword/trace.schema.json")
 if(STATIC)
   list(APPEND expected "${DATADIR}/doc/ctlword/LICENSE" "${DATADIR}/doc/ctlword/README.md")
 else()
