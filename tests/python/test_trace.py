@@ -243,3 +243,26 @@ def test_interrupted_is_130():
     p.send_signal(signal.SIGINT)
     _, err = p.communicate(timeout=10)
     assert (p.returncode, err) == (130, b"")
+
+
+def test_json_rows_keep_to_their_schema(tmp_path):
+    jsonschema = pytest.importorskip("jsonschema")
+    with open(os.path.join(os.environ["CTLWORD_EXPORTS"], "trace.schema.json"), encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    check = jsonschema.Draft202012Validator(schema)
+    dump = tmp_path / "dump.bin"
+    dump.write_bytes(bytes(range(8)))
+    outputs = [trace("--json", "--find", FIND, TRACE), trace("--json", "--fields", "bop,atype", WORDS),
+               trace("--json", "--raw", "be", str(dump))]
+    found = [json.loads(line) for run in outputs for line in run.stdout.splitlines()]
+    found += [ctlword.decode(w).to_dict() for w in (0, 0x40, 0xC0170845, 0xFFFFFFFF)]
+    assert len(found) > 10
+    for row in found:
+        check.validate(row)
+    # A value with another's text, a value beyond its field, a field that
+    # is not one: each is refused.
+    row = found[0]
+    for field, wrong in (("bop", {"value": 12, "text": "0"}), ("zmode", {"value": 8, "text": "zgte"}),
+                         ("colour", {"value": 0, "text": "0"})):
+        assert not check.is_valid({**row, field: wrong}), (field, wrong)
