@@ -91,16 +91,19 @@ struct value_names {
     std::size_t count = 0;
 };
 
+// (By place, not by pointer: a constant expression may not compare a
+// pointer with null under gcc's undefined-behaviour sanitizer.)
 constexpr value_names value_names_of(std::string_view field) noexcept
 {
-    value_names out;
-    for (const value_name& v : all_value_names) {
-        if (v.field == field) {
-            out.first = out.first == nullptr ? &v : out.first;
-            ++out.count;
+    std::size_t first = 0;
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < std::size(all_value_names); ++k) {
+        if (all_value_names[k].field == field) {
+            first = count == 0 ? k : first;
+            ++count;
         }
     }
-    return out;
+    return {count == 0 ? nullptr : all_value_names + first, count};
 }
 
 // Not constexpr on purpose: put reaches it only for a value wider than its
