@@ -763,11 +763,11 @@ std::string trace_schema()
     for (const bit_field& f : layout::all) {
         names.push_back(literal(f.name));
         fields +=
-            ",\n    " + literal(f.name) + ": {\"$ref\": \"#/$defs/" + std::string(f.name) + "\"}";
+            ",\n    " + literal(f.name) + R"(: {"$ref": "#/$defs/)" + std::string(f.name) + R"("})";
         std::vector<std::string> values;
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
-            values.push_back("{\"properties\": {\"value\": {\"const\": " + number(v) +
-                             "}, \"text\": {\"const\": " + literal(f.texts.of(v)) + "}}}");
+            values.push_back(R"({"properties": {"value": {"const": )" + number(v) +
+                             R"(}, "text": {"const": )" + literal(f.texts.of(v)) + "}}}");
         }
         defs += std::string(defs.empty() ? "" : ",\n") + "    " + literal(f.name) +
                 ": {\n      \"description\": " + literal(std::string(f.about)) +

@@ -412,6 +412,37 @@ template <std::size_t N>
 }
 static_assert(reserved_values_fit(layout::all), "a reserved value must be a value of its field");
 
+namespace detail {
+// How many of a field's named values are not sound: outside the field,
+// not a lowercase C identifier, or sharing a value or a name with another.
+constexpr std::size_t unsound_names(const bit_field& f) noexcept
+{
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < f.names.count; ++k) {
+        const value_name& v = f.names.first[k];
+        wrong +=
+            v.field == f.name && f.fits(v.value) && layout::is_lowercase_identifier(v.name) ? 0 : 1;
+        for (std::size_t j = 0; j < k; ++j) {
+            wrong += f.names.first[j].value == v.value || f.names.first[j].name == v.name ? 1 : 0;
+        }
+    }
+    return wrong;
+}
+
+// How many of a field's values have a name where they should not, or none
+// where they should.
+constexpr std::size_t misnamed_values(const bit_field& f) noexcept
+{
+    std::size_t wrong = 0;
+    for (std::uint32_t v = 0; v <= f.max(); ++v) {
+        const bool want =
+            f.texts.is_table() ? !f.is_reserved(v) : v == 0 || (v == 1 && f.width == 1);
+        wrong += f.name_of(v).empty() == want ? 1 : 0;
+    }
+    return wrong;
+}
+}  // namespace detail
+
 // True when every field's named values are values of it, each named once
 // by a lowercase C identifier that no other value of it has, its entries
 // together; and when a field named by a table names exactly its values that
@@ -423,21 +454,7 @@ template <std::size_t N>
     std::size_t named = 0;
     for (const bit_field& f : fields) {
         named += f.names.count;
-        for (std::size_t k = 0; k < f.names.count; ++k) {
-            const value_name& v = f.names.first[k];
-            wrong += v.field == f.name && f.fits(v.value) && layout::is_lowercase_identifier(v.name)
-                         ? 0
-                         : 1;
-            for (std::size_t j = 0; j < k; ++j) {
-                wrong +=
-                    f.names.first[j].value == v.value || f.names.first[j].name == v.name ? 1 : 0;
-            }
-        }
-        for (std::uint32_t v = 0; v <= f.max(); ++v) {
-            const bool want =
-                f.texts.is_table() ? !f.is_reserved(v) : v == 0 || (v == 1 && f.width == 1);
-            wrong += f.name_of(v).empty() == want ? 1 : 0;
-        }
+        wrong += detail::unsound_names(f) + detail::misnamed_values(f);
     }
     return wrong == 0 && named == std::size(detail::all_value_names);
 }
