@@ -95,7 +95,8 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
     const std::string name(f.name);
     if (!PyUnicode_Check(h.ptr())) {
         if (!is_integer(h)) {
-            throw py::type_error(name + " must be an int, one of its names or one of its texts, not " +
+            throw py::type_error(name +
+                                 " must be an int, one of its names or one of its texts, not " +
                                  type_name(h));
         }
         return checked_int(h, f.max(), name);
