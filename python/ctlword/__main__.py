@@ -25,6 +25,7 @@ the output could not be written; 2 for bad usage; 130 when interrupted.
 from __future__ import annotations
 
 import argparse
+import errno
 import gzip
 import json
 import os
@@ -130,20 +131,20 @@ def _words(f: BinaryIO) -> Iterator[bytes]:
         yield rest
 
 
-def _opened(path: str) -> tuple[BinaryIO, str, bool]:
-    """The file to read (through gzip where it is gzip), its name, and
-    whether this opened it."""
+def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
+    """The file to read (through gzip where it is gzip), its name, and the
+    file this opened, to be closed."""
     if path == "-":
         if sys.stdin is None:
-            raise Failed("standard input: " + os.strerror(9))
+            raise Failed("standard input: " + os.strerror(errno.EBADF))
         f: BinaryIO = sys.stdin.buffer
-        name, mine = "-", False
+        name, mine = "-", None
     else:
         try:
             f = open(path, "rb")
         except OSError as e:
             raise Failed(f"{path}: {e.strerror or e}") from None
-        name, mine = path, True
+        name, mine = path, f
     try:
         peek = getattr(f, "peek", None)
         start = peek(2)[:2] if peek else b""
@@ -252,8 +253,8 @@ def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
     except OSError as e:
         raise Failed(f"{name}: {e.strerror or e}") from None
     finally:
-        if mine:
-            f.close()
+        if mine is not None:
+            mine.close()
     if args.raw and offset % 4:
         raise Failed(f"{name}: its last {offset % 4} bytes are not a whole 32-bit word, and are not read")
 
@@ -266,7 +267,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     found = _Found(*_pattern(parser, args.find)) if args.find is not None else None
     names = _fields(parser, args.fields)
     if sys.stdout is None:
-        print(f"{PROG}: standard output: {os.strerror(9)}", file=sys.stderr)
+        print(f"{PROG}: standard output: {os.strerror(errno.EBADF)}", file=sys.stderr)
         return 1
     out = sys.stdout.buffer
     rows = _TraceRows(args.json, names, args.changed_only, args.raw is not None)
