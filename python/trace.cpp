@@ -144,6 +144,7 @@ public:
     // is line `first`. Returns the number of lines.
     std::uint64_t lines(const py::bytes& chunk, std::uint64_t first)
     {
+        fresh();
         const std::string_view text = chunk;
         std::uint64_t line = first;
         std::size_t at = 0;
@@ -164,6 +165,7 @@ public:
     // The texts a pattern found, each on its line.
     void found(const std::vector<py::bytes>& texts, const std::vector<std::uint64_t>& lines)
     {
+        fresh();
         for (std::size_t k = 0; k < texts.size() && k < lines.size(); ++k) {
             read(std::string_view(texts[k]), lines[k]);
         }
@@ -172,6 +174,7 @@ public:
     // Packed 32-bit words, the first at byte offset `first`.
     void packed(const py::bytes& chunk, std::uint64_t first, bool big_endian)
     {
+        fresh();
         const std::string_view bytes = chunk;
         for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
             std::uint32_t w = 0;
@@ -185,17 +188,27 @@ public:
     }
 
     // The rows made since the last take, as bytes.
-    py::bytes take()
+    // The rows made since the last take, without a copy: valid until the
+    // next call, which starts afresh.
+    py::memoryview take()
     {
-        py::bytes out(out_);
-        out_.clear();
-        return out;
+        taken_ = true;
+        return py::memoryview::from_memory(out_.data(), static_cast<py::ssize_t>(out_.size()));
     }
 
     [[nodiscard]] std::uint64_t skipped() const noexcept { return skipped_; }
 
 private:
     static constexpr std::size_t where_width = 9;
+
+    // Rows taken are gone once more are made.
+    void fresh()
+    {
+        if (taken_) {
+            out_.clear();
+            taken_ = false;
+        }
+    }
 
     // A text read as the tool reads its argument; one in which the reading
     // finds no digit is no word.
@@ -293,6 +306,7 @@ private:
     std::string json_file_ = "\"-\"";
     std::optional<ctlword::control_word> previous_;
     std::string out_;
+    bool taken_ = false;
     std::uint64_t skipped_ = 0;
     std::vector<char> buffer_ = std::vector<char>(line_room);
 };

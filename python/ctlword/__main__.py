@@ -38,8 +38,9 @@ from . import FIELDS
 from ._ctlword import _TraceRows
 
 PROG = "python3 -m ctlword"
-# A chunk of the log read, matched and made into rows at once.
-CHUNK = 1 << 20
+# A chunk of the log read, matched and made into rows at once: its rows,
+# some 50 times its size at most, are held at once too.
+CHUNK = 64 * 1024
 # How far into a file a NUL byte makes it binary.
 BINARY_WINDOW = 64 * 1024
 GZIP_MAGIC = b"\x1f\x8b"
@@ -215,7 +216,7 @@ class _Found:
             begin, line = end + 1, line + 1
 
 
-def _write(out: BinaryIO, data: bytes) -> None:
+def _write(out: BinaryIO, data: "bytes | memoryview") -> None:
     """The rows at once, flushed, so that a row is seen as soon as it is read."""
     if not data:
         return
