@@ -467,7 +467,8 @@ std::string alike_words()
         for (const bit_field& f : layout::all) {
             word |= f.put(v & f.max());
         }
-        out += hex(word).substr(2, 8) + "\n";
+        prose::append_digits8(out, word);
+        out += "\n";
     }
     return out;
 }
