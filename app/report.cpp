@@ -46,15 +46,30 @@ private:
 // text is chosen between two literals, a table text read from its table,
 // and no table of tables is kept in the tool, where each of its pointers
 // would cost a relocation at every start.
+template <std::size_t I, std::size_t K>
+void add_warning_line(report_builder& r, const ctlword::control_word& w) noexcept
+{
+    constexpr ctlword::warning rule = ctlword::layout::warnings[K];
+    if constexpr (rule.before == I) {
+        if (rule.fires(w)) {
+            r.line(rule.text);
+        }
+    }
+}
+
+// The lines of the warnings that stand before field I's line.
+template <std::size_t I, std::size_t... K>
+void add_warning_lines(report_builder& r, const ctlword::control_word& w,
+                       std::index_sequence<K...> /*warnings*/) noexcept
+{
+    (add_warning_line<I, K>(r, w), ...);
+}
+
 template <std::size_t I>
 void add_field_line(report_builder& r, const ctlword::control_word& w) noexcept
 {
     constexpr ctlword::bit_field field = ctlword::layout::all[I];
-    if constexpr (I == ctlword::layout::warned_before) {
-        if (ctlword::warns(w)) {
-            r.line(line_text::warning);
-        }
-    }
+    add_warning_lines<I>(r, w, std::make_index_sequence<ctlword::layout::warnings.size()>{});
     if constexpr (!field.label.empty()) {
         r.add(field.label);
     }

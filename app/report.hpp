@@ -12,12 +12,10 @@
 
 #include <ctlword/control_word.hpp>
 
-// The fixed texts of the report's lines around the field texts.
+// The fixed texts of the report's first line, before the field lines.
 namespace line_text {
 inline constexpr std::string_view value = "the val is : ";
 inline constexpr std::string_view longest_value = "-2147483648";
-inline constexpr std::string_view warning =
-    "Error! Block (BLK) atype and non-source binary op chosen. Replace (S) bop will be used.";
 }  // namespace line_text
 
 // The longest line a field can give, its line feed included.
@@ -30,14 +28,17 @@ inline constexpr std::string_view warning =
     return f.label.size() + text + f.suffix.size() + 1;
 }
 
-// No report is longer than every line at its longest at once, the warning
-// included: the value line, each field's line and the warning line.
+// No report is longer than every line at its longest at once, the
+// warnings included: the value line, each field's line and each warning's.
 inline constexpr std::size_t report_capacity = [] {
     std::size_t n = line_text::value.size() + line_text::longest_value.size() + 1;
     for (const ctlword::bit_field& f : ctlword::layout::all) {
         n += longest_line(f);
     }
-    return n + line_text::warning.size() + 1;
+    for (const ctlword::warning& rule : ctlword::layout::warnings) {
+        n += rule.text.size() + 1;
+    }
+    return n;
 }();
 
 // One report, held without the heap so that it can leave in one write.

@@ -34,6 +34,18 @@ char upper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// A field's values that have a name, in order.
+std::vector<ctlword::value_record> named(const bit_field& f)
+{
+    std::vector<ctlword::value_record> out;
+    for (const ctlword::value_record& v : f.lines) {
+        if (v.named()) {
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
 std::string number(unsigned n)
 {
     return std::to_string(n);
@@ -307,17 +319,32 @@ std::string wrapped(std::string_view text, std::string_view indent = "")
     return out + "\n";
 }
 
-// The manual page's items for the report lines of the fields before the
-// warning's place (head) or from it on (tail). A
-// line with a label is quoted, its text a placeholder; the rest say what
-// the field selects, and every item gives the field's bits.
-std::string lines_mdoc(bool head)
+// The rule of a warning, by its fields' names and its values' numbers and
+// names: "atype is 4 (blk) and bop is not 12 (source)", quoted with QUOTE.
+std::string rule_of(const ctlword::warning& w, std::string_view quote)
+{
+    const auto value = [&](const bit_field& f, std::uint32_t v) {
+        return number(v) + " (" + std::string(quote) + std::string(f.name_of(v)) +
+               std::string(quote) + ")";
+    };
+    return std::string(w.when.name) + " is " + value(w.when, w.is) + " and " +
+           std::string(w.other.name) + " is not " + value(w.other, w.is_not);
+}
+
+// The manual page's items for the report lines of the fields, each warning
+// before the line it stands before. A line with a label is quoted, its text
+// a placeholder; the rest say what the field selects, and every item gives
+// the field's bits.
+std::string lines_mdoc()
 {
     std::string out;
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
         const bit_field& f = layout::all[i];
-        if ((i < layout::warned_before) != head) {
-            continue;
+        for (const ctlword::warning& w : layout::warnings) {
+            if (w.before == i) {
+                out += ".It\n" + wrapped("Only when " + rule_of(w, "") + ", the warning") + ".Dq " +
+                       std::string(w.text) + "\n";
+            }
         }
         const std::string_view label = f.label;
         std::string about(f.about);
@@ -338,16 +365,6 @@ std::string lines_mdoc(bool head)
         out += wrapped(about + " (" + range(f) + ").");
     }
     return out;
-}
-
-std::string lines_mdoc_head()
-{
-    return lines_mdoc(true);
-}
-
-std::string lines_mdoc_tail()
-{
-    return lines_mdoc(false);
 }
 
 // A text as a C string literal, which for the table's texts (ASCII, no
@@ -386,8 +403,8 @@ std::string layout_json()
         out += ", \"width\": " + number(f.width);
         out += ", \"about\": " + literal(f.about);
         std::vector<std::string> names;
-        for (std::size_t k = 0; k < f.names.count; ++k) {
-            names.push_back(literal(f.names.first[k].name) + ": " + number(f.names.first[k].value));
+        for (const ctlword::value_record& v : named(f)) {
+            names.push_back(literal(v.name) + ": " + number(v.value));
         }
         out += ", \"names\": {" + joined(names, ", ") + "}";
         out += ", \"reserved\": [" + joined(reserved, ", ");
@@ -496,8 +513,7 @@ std::string c_table(const std::string& name, const std::vector<std::string_view>
 std::string c_value_names(const bit_field& f)
 {
     std::string out;
-    for (std::size_t k = 0; k < f.names.count; ++k) {
-        const ctlword::value_name& v = f.names.first[k];
+    for (const ctlword::value_record& v : named(f)) {
         out += "#define CTLWORD_" + upper(f.name) + "_" + upper(v.name) + " " + number(v.value) +
                "u\n";
     }
@@ -570,9 +586,9 @@ std::string c_fields_x()
 std::string named_values(const bit_field& f, std::string_view open, std::string_view close)
 {
     std::vector<std::string> items;
-    for (std::size_t k = 0; k < f.names.count; ++k) {
-        items.push_back(number(f.names.first[k].value) + " " + std::string(open) +
-                        std::string(f.names.first[k].name) + std::string(close));
+    for (const ctlword::value_record& v : named(f)) {
+        items.push_back(number(v.value) + " " + std::string(open) + std::string(v.name) +
+                        std::string(close));
     }
     return listed(items);
 }
@@ -622,9 +638,8 @@ std::string python_enums()
         classes.push_back("\"" + class_name(f.name) + "\"");
         out += "\n\nclass " + class_name(f.name) + "(enum.IntEnum):\n    \"\"\"" +
                std::string(f.name) + ": " + std::string(f.about) + ".\"\"\"\n\n";
-        for (std::size_t k = 0; k < f.names.count; ++k) {
-            out += "    " + upper(f.names.first[k].name) + " = " + number(f.names.first[k].value) +
-                   "\n";
+        for (const ctlword::value_record& v : named(f)) {
+            out += "    " + upper(v.name) + " = " + number(v.value) + "\n";
         }
     }
     out += "\n\n# The enum of each field, by the field's name.\nBY_FIELD = {\n";
@@ -683,10 +698,9 @@ std::string svd()
                "              <description>" + xml(f.about) + "</description>\n" +
                "              <bitOffset>" + number(f.low) + "</bitOffset>\n" +
                "              <bitWidth>" + number(f.width) + "</bitWidth>\n";
-        if (f.names.count > 0) {
+        if (!named(f).empty()) {
             out += "              <enumeratedValues>\n";
-            for (std::size_t k = 0; k < f.names.count; ++k) {
-                const ctlword::value_name& v = f.names.first[k];
+            for (const ctlword::value_record& v : named(f)) {
                 out += "                <enumeratedValue>\n                  <name>" +
                        std::string(v.name) + "</name>\n                  <description>" +
                        xml(f.texts.of(v.value)) + "</description>\n                  <value>" +
@@ -732,10 +746,9 @@ std::string ipxact()
                "</ipxact:description>\n            <ipxact:bitOffset>" + number(f.low) +
                "</ipxact:bitOffset>\n            <ipxact:bitWidth>" + number(f.width) +
                "</ipxact:bitWidth>\n";
-        if (f.names.count > 0) {
+        if (!named(f).empty()) {
             out += "            <ipxact:enumeratedValues>\n";
-            for (std::size_t k = 0; k < f.names.count; ++k) {
-                const ctlword::value_name& v = f.names.first[k];
+            for (const ctlword::value_record& v : named(f)) {
                 out += "              <ipxact:enumeratedValue>\n                <ipxact:name>" +
                        std::string(v.name) +
                        "</ipxact:name>\n                <ipxact:description>" +
@@ -800,27 +813,16 @@ std::string trace_schema()
            joined(names, ", ") + "]}}\n  },\n  \"$defs\": {\n" + defs + "\n  }\n}\n";
 }
 
-// The rule of the warning, with the values it names, as the README and the
-// manual page put it.
-std::string warning_values(std::string_view atype_as, std::string_view bop_as)
-{
-    return std::string(atype_as) + " (" + std::string(layout::atype.name) + " " +
-           number(ctlword::atype_blk) + ")" + std::string(bop_as) + " (" +
-           std::string(layout::bop.name) + " " + number(ctlword::bop_source) + ")";
-}
-
+// When the report warns, for the README.
 std::string warning_markdown()
 {
-    return wrapped("The warning line stands only when the access mode is block write" +
-                   warning_values("", " and the boolean operation is not the source alone") +
-                   "; the bop line still names the word's own operation.");
-}
-
-std::string warning_mdoc()
-{
-    return wrapped("Only for a block write" +
-                   warning_values("", " whose boolean operation is not the source alone") +
-                   ", the warning");
+    std::string out;
+    for (const ctlword::warning& w : layout::warnings) {
+        out += wrapped("The warning line stands before the " +
+                       std::string(layout::all[w.before].name) + " line only when " +
+                       rule_of(w, "`") + "; every line still names the word's own value.");
+    }
+    return out;
 }
 
 struct command {
@@ -836,10 +838,8 @@ constexpr command commands[] = {
     {"fields-mdoc", fields_mdoc, "the same table, for the manual page"},
     {"ranges", ranges, "each field's bits as the prose says them"},
     {"facts", facts, "the counts and reserved bits, as sentences"},
-    {"lines-mdoc-head", lines_mdoc_head, "the manual page's report lines before the warning"},
-    {"lines-mdoc-tail", lines_mdoc_tail, "and from the warning on"},
+    {"lines-mdoc", lines_mdoc, "the manual page's report lines, the warnings among them"},
     {"warning-markdown", warning_markdown, "when the report warns, for the README"},
-    {"warning-mdoc", warning_mdoc, "the same, for the manual page"},
     {"values-markdown", values_markdown, "the name of each value, for the README"},
     {"values-mdoc", values_mdoc, "the same, for the manual page"},
     {"alike-words", alike_words, "the words whose every field holds one value"},

@@ -102,9 +102,9 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
     }
     const std::string text = py::str(h);
     // A value's short name first (it names one value), else its text.
-    for (std::size_t k = 0; k < f.names.count; ++k) {
-        if (f.names.first[k].name == text) {
-            return f.names.first[k].value;
+    for (const ctlword::value_record& v : f.lines) {
+        if (v.named() && v.name == text) {
+            return v.value;
         }
     }
     std::vector<std::uint32_t> named;
@@ -318,8 +318,10 @@ void bind_fields(py::module_& m)
             "names",
             [](const ctlword::bit_field& f) {
                 py::dict names;
-                for (std::size_t k = 0; k < f.names.count; ++k) {
-                    names[py::str(std::string(f.names.first[k].name))] = f.names.first[k].value;
+                for (const ctlword::value_record& v : f.lines) {
+                    if (v.named()) {
+                        names[py::str(std::string(v.name))] = v.value;
+                    }
                 }
                 return names;
             },

@@ -77,6 +77,64 @@ static_assert(ctlword::reserved_values_fit(std::array<bit_field, 1>{
 static_assert(!ctlword::reserved_values_fit(std::array<bit_field, 1>{
     {{0, 3, "f", nullptr, "", ctlword::detail::values_mask(8)}}}));
 
+// The checks of the values' lines, on lines that must pass and lines that
+// must not: a value outside its field, a reserved or an others line where
+// the field cannot have one, a name that is no lowercase identifier, a
+// reserved value with a name, a value or a name given twice, a text that
+// is not printable ASCII, and values out of order or missing.
+using ctlword::value_record;
+using kinds = value_record::kinds;
+constexpr value_record off{"f", 0, "off", "off"};
+constexpr value_record on{"f", 1, "on", "on"};
+constexpr value_record on_bits[] = {off, on};
+constexpr bit_field one_bit{0, 1, "f", nullptr, "", 0, ctlword::two_way{}, "", "", {on_bits, 2}};
+constexpr value_record wide_lines[] = {off, {"f", 1, "", "any other", kinds::others}};
+constexpr bit_field wide_field{
+    0, 4, "f", nullptr, "", 0, ctlword::two_way{}, "", "", {wide_lines, 2}};
+constexpr std::array<std::string_view, 4> four{};
+constexpr value_record table_lines[] = {{"t", 0, "zero", "0"},
+                                        {"t", 1, "", "reserved", kinds::reserved},
+                                        {"t", 2, "two", "2"},
+                                        {"t", 3, "three", "3"}};
+constexpr bit_field table{0, 2, "t", nullptr, "", 2, four, "", "", {table_lines, 4}};
+static_assert(ctlword::value_fits(one_bit, on) && ctlword::value_fits(wide_field, wide_lines[1]) &&
+              ctlword::value_fits(table, table_lines[1]) &&
+              ctlword::value_fits(table, {"t", 3, "three", "3"}));
+static_assert(!ctlword::value_fits(table, {"t", 4, "four", "4"}));
+static_assert(!ctlword::value_fits(one_bit, {"f", 2, "two", "2"}));
+static_assert(!ctlword::value_fits(one_bit, {"f", 1, "", "on", kinds::reserved}));
+static_assert(!ctlword::value_fits(one_bit, {"f", 1, "", "on", kinds::others}));
+static_assert(!ctlword::value_fits(wide_field, on));
+static_assert(!ctlword::value_fits(wide_field, {"f", 0, "", "off", kinds::others}));
+static_assert(!ctlword::value_fits(table, {"t", 1, "", "any", kinds::others}));
+static_assert(ctlword::value_name_sound(on) && ctlword::value_name_sound({"f", 1, "x_2", "x"}) &&
+              ctlword::value_name_sound(table_lines[1]));
+static_assert(!ctlword::value_name_sound({"f", 1, "On", "on"}));
+static_assert(!ctlword::value_name_sound({"f", 1, "2d", "on"}));
+static_assert(!ctlword::value_name_sound({"f", 1, "", "on"}));
+static_assert(!ctlword::value_name_sound({"f", 1, "o-n", "on"}));
+static_assert(!ctlword::value_name_sound({"t", 1, "spare", "reserved", kinds::reserved}));
+static_assert(ctlword::value_once(table, table_lines[0]) &&
+              ctlword::value_once(table, table_lines[1]));
+constexpr value_record same_name[] = {off, {"f", 1, "off", "on"}};
+constexpr value_record same_value[] = {off, {"f", 0, "on", "on"}};
+static_assert(!ctlword::value_once(
+    {0, 1, "f", nullptr, "", 0, ctlword::two_way{}, "", "", {same_name, 2}}, same_name[1]));
+static_assert(!ctlword::value_once(
+    {0, 1, "f", nullptr, "", 0, ctlword::two_way{}, "", "", {same_value, 2}}, same_value[1]));
+static_assert(ctlword::text_printable(" ~ (D & S) \\ \"x\""));
+static_assert(!ctlword::text_printable(""));
+static_assert(!ctlword::text_printable("tab\there"));
+static_assert(!ctlword::text_printable("caf\xc3\xa9"));
+static_assert(!ctlword::text_printable("del\x7f"));
+static_assert(ctlword::values_in_order(one_bit) && ctlword::values_in_order(wide_field) &&
+              ctlword::values_in_order(table));
+constexpr value_record swapped_lines[] = {on, off};
+static_assert(!ctlword::values_in_order(
+    {0, 1, "f", nullptr, "", 0, ctlword::two_way{}, "", "", {swapped_lines, 2}}));
+static_assert(
+    !ctlword::values_in_order({0, 2, "t", nullptr, "", 2, four, "", "", {table_lines, 3}}));
+
 // The split is usable at compile time.
 static_assert(ctlword::split_control_word(ctlword::layout::atype.mask()).atype ==
               ctlword::layout::atype.max());

@@ -174,15 +174,16 @@ std::uint32_t longest_texts_word()
 
 // The report's room is every line at its longest at once: a word with every
 // field at its longest text fills it but for the value line's digits it
-// lacks and, where it does not warn, the warning line.
+// lacks and the lines of the warnings it does not give.
 TEST(Report, RoomIsTheLongestLinesTogether)
 {
     const std::uint32_t word = longest_texts_word();
     const std::string report = report_of(word);
     const std::size_t digits = report.find('\n') - line_text::value.size();
-    const std::size_t unused =
-        line_text::longest_value.size() - digits +
-        (ctlword::warns(ctlword::split_control_word(word)) ? 0 : line_text::warning.size() + 1);
+    std::size_t unused = line_text::longest_value.size() - digits;
+    for (const ctlword::warning& rule : ctlword::layout::warnings) {
+        unused += rule.fires(ctlword::split_control_word(word)) ? 0 : rule.text.size() + 1;
+    }
     EXPECT_EQ(report_capacity, report.size() + unused) << std::hex << word;
 }
 

@@ -131,14 +131,20 @@ __attribute__((export_name("report_bytes"))) const char* report_bytes()
     return report.bytes.data();
 }
 
-__attribute__((export_name("warning_bytes"))) const char* warning_bytes()
+__attribute__((export_name("warning_count"))) std::size_t warning_count()
 {
-    return line_text::warning.data();
+    return ctlword::layout::warnings.size();
 }
 
-__attribute__((export_name("warning_size"))) std::size_t warning_size()
+// Warning k's text, for k below warning_count().
+__attribute__((export_name("warning_bytes"))) const char* warning_bytes(std::size_t k)
 {
-    return line_text::warning.size();
+    return ctlword::layout::warnings[k].text.data();
+}
+
+__attribute__((export_name("warning_size"))) std::size_t warning_size(std::size_t k)
+{
+    return ctlword::layout::warnings[k].text.size();
 }
 
 __attribute__((export_name("list_buffer"))) char* list_buffer()

@@ -39,12 +39,113 @@ struct two_way {
     [[nodiscard]] constexpr std::string_view of(bool on) const noexcept { return on ? set : clear; }
 };
 
+// One value of a field, as its line in fields.def gives it.
+struct value_record {
+    enum class kinds : unsigned char {
+        named,     // a value with a meaning, its name and its text
+        reserved,  // a value the engine gives no meaning: its text, no name
+        others,    // every value of a wider two-way field but 0: one text, no name
+    };
+    std::string_view field;
+    // The value; every other value of a two-way field starts at 1.
+    std::uint32_t value;
+    std::string_view name;
+    std::string_view text;
+    kinds kind = kinds::named;
+
+    [[nodiscard]] constexpr bool named() const noexcept { return kind == kinds::named; }
+};
+
+namespace detail {
+// Every value of every field, field after field, in the order of fields.def.
+inline constexpr value_record all_values[] = {
+#define CTLWORD_FIELD(field, low, width, about, label, suffix)
+#define CTLWORD_VALUE(field, value, name, text) {#field, value, #name, text},
+#define CTLWORD_RESERVED(field, value, text)                                                       \
+    {#field, value, "", text, value_record::kinds::reserved},
+#define CTLWORD_OTHERS(field, text) {#field, 1, "", text, value_record::kinds::others},
+#include "fields.def"
+};
+
+// A field's values in all_values: its lines stand together, right after
+// its own entry in fields.def.
+struct value_span {
+    const value_record* first = nullptr;
+    std::size_t count = 0;
+
+    [[nodiscard]] constexpr const value_record* begin() const noexcept { return first; }
+    [[nodiscard]] constexpr const value_record* end() const noexcept { return first + count; }
+};
+
+// The values that follow the first line of `field`, up to the first line
+// of another field. (By place, not by pointer: a constant expression may
+// not compare a pointer with null under gcc's undefined-behaviour
+// sanitizer.)
+constexpr value_span values_of(std::string_view field) noexcept
+{
+    std::size_t first = 0;
+    while (first < std::size(all_values) && all_values[first].field != field) {
+        ++first;
+    }
+    std::size_t count = 0;
+    while (first + count < std::size(all_values) && all_values[first + count].field == field) {
+        ++count;
+    }
+    return {count == 0 ? nullptr : all_values + first, count};
+}
+
+// How many lines of fields.def give a value of `field`, wherever they stand.
+constexpr std::size_t lines_of(std::string_view field) noexcept
+{
+    std::size_t n = 0;
+    for (const value_record& v : all_values) {
+        n += v.field == field ? 1 : 0;
+    }
+    return n;
+}
+
+// A field's texts by value, as its name table: text k is that of its k-th
+// line, which the checks below hold to be value k.
+template <std::size_t N>
+constexpr std::array<std::string_view, N> table_of(std::string_view field) noexcept
+{
+    std::array<std::string_view, N> texts{};
+    const value_span values = values_of(field);
+    for (std::size_t k = 0; k < N && k < values.count; ++k) {
+        texts[k] = values.first[k].text;
+    }
+    return texts;
+}
+
+// The text of a two-way field's value 0 (clear) or of the rest (set).
+constexpr two_way two_way_of(std::string_view field) noexcept
+{
+    two_way texts{};
+    for (const value_record& v : values_of(field)) {
+        (v.value == 0 ? texts.clear : texts.set) = v.text;
+    }
+    return texts;
+}
+
+// Bit v set when value v of the field is reserved.
+constexpr std::uint32_t reserved_mask(std::string_view field) noexcept
+{
+    std::uint32_t mask = 0;
+    for (const value_record& v : values_of(field)) {
+        mask |= v.kind == value_record::kinds::reserved && v.value < 32
+                    ? std::uint32_t{1} << v.value
+                    : 0U;
+    }
+    return mask;
+}
+}  // namespace detail
+
 // F_names for each field named by a table (opcode_names, ...), F_texts for
 // each two-way one (xyblit_texts, ...).
-#define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts)                    \
-    inline constexpr auto field##_names = names texts;
-#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
-    inline constexpr two_way field##_texts{set, clear};
+#define CTLWORD_NAMED(field, low, width, about, label, suffix)                                     \
+    inline constexpr auto field##_names = detail::table_of<detail::lines_of(#field)>(#field);
+#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix)                                   \
+    inline constexpr two_way field##_texts = detail::two_way_of(#field);
 #include "fields.def"
 
 // The texts that name one field's values: a name table with one text for
@@ -69,43 +170,7 @@ struct field_texts {
     }
 };
 
-// A value's short name, as fields.def gives it.
-struct value_name {
-    std::string_view field;
-    std::uint32_t value;
-    std::string_view name;
-};
-
 namespace detail {
-// Every named value of every field, field after field.
-inline constexpr value_name all_value_names[] = {
-#define CTLWORD_FIELD(field, low, width, about, label, suffix)
-#define CTLWORD_VALUE(field, value, name) {#field, value, #name},
-#include "fields.def"
-};
-
-// Where a field's named values are in all_value_names: its entries stand
-// together, after its own in fields.def.
-struct value_names {
-    const value_name* first = nullptr;
-    std::size_t count = 0;
-};
-
-// (By place, not by pointer: a constant expression may not compare a
-// pointer with null under gcc's undefined-behaviour sanitizer.)
-constexpr value_names value_names_of(std::string_view field) noexcept
-{
-    std::size_t first = 0;
-    std::size_t count = 0;
-    for (std::size_t k = 0; k < std::size(all_value_names); ++k) {
-        if (all_value_names[k].field == field) {
-            first = count == 0 ? k : first;
-            ++count;
-        }
-    }
-    return {count == 0 ? nullptr : all_value_names + first, count};
-}
-
 // Not constexpr on purpose: put reaches it only for a value wider than its
 // field, so such a put in a constant expression does not compile (the
 // compiler's message names this function), and at run time it stops the
@@ -119,10 +184,10 @@ constexpr value_names value_names_of(std::string_view field) noexcept
 // One field of the word, as fields.def describes it: its lowest bit, its
 // width, its name as the report prints it, the member of control_word that
 // holds its value, what it selects, its reserved values, the texts that
-// name its values, and the label and suffix around that text in its report
-// line. It is the one record of the field that every reader of the table
-// iterates. The mask, the extraction, the insertion and the number of
-// values all derive from these.
+// name its values, the label and suffix around that text in its report
+// line, and its values as their lines give them. It is the one record of
+// the field that every reader of the table iterates. The mask, the
+// extraction, the insertion and the number of values all derive from these.
 //
 // put(value) moves a value to the field's bits, to be joined with | into a
 // word. A value wider than the field is refused, never cut to fit: in a
@@ -146,8 +211,8 @@ struct bit_field {
     field_texts texts = two_way{};
     std::string_view label{};
     std::string_view suffix{};
-    // Its named values, each a value and its short name.
-    detail::value_names names{};
+    // Its values' lines, each with its name (or that it has none) and text.
+    detail::value_span lines{};
 
     [[nodiscard]] constexpr std::uint32_t max() const noexcept
     {
@@ -163,9 +228,9 @@ struct bit_field {
     // The short name of value v, or "" for a value without one.
     [[nodiscard]] constexpr std::string_view name_of(std::uint32_t v) const noexcept
     {
-        for (std::size_t k = 0; k < names.count; ++k) {
-            if (names.first[k].value == v) {
-                return names.first[k].name;
+        for (const value_record& r : lines) {
+            if (r.named() && r.value == v) {
+                return r.name;
             }
         }
         return {};
@@ -216,17 +281,16 @@ constexpr std::uint32_t values_mask(Values... values) noexcept
 }  // namespace detail
 
 namespace layout {
-#define CTLWORD_NAMED(field, low, width, about, label, suffix, reserved, texts)                    \
-    inline constexpr bit_field field{low,           width,                                         \
-                                     #field,        &control_word::field,                          \
-                                     about,         detail::values_mask reserved,                  \
-                                     field##_names, label,                                         \
-                                     suffix,        detail::value_names_of(#field)};
-#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix, set, clear)                       \
+#define CTLWORD_BIT_FIELD_(field, low, width, about, label, suffix, texts)                         \
     inline constexpr bit_field field{                                                              \
-        low,           width, #field, &control_word::field,          about, 0,                     \
-        field##_texts, label, suffix, detail::value_names_of(#field)};
+        low,   width, #field, &control_word::field,     about, detail::reserved_mask(#field),      \
+        texts, label, suffix, detail::values_of(#field)};
+#define CTLWORD_NAMED(field, low, width, about, label, suffix)                                     \
+    CTLWORD_BIT_FIELD_(field, low, width, about, label, suffix, field##_names)
+#define CTLWORD_TWO_WAY(field, low, width, about, label, suffix)                                   \
+    CTLWORD_BIT_FIELD_(field, low, width, about, label, suffix, field##_texts)
 #include "fields.def"
+#undef CTLWORD_BIT_FIELD_
 
 // Every field, lowest bit first: the order of the record and of the report.
 inline constexpr std::array all{
@@ -364,26 +428,54 @@ constexpr control_word split(std::uint32_t word, std::index_sequence<I...> /*fie
     return detail::split(word, std::make_index_sequence<layout::all.size()>{});
 }
 
-// A constant for each named value, FIELD_NAME: opcode_bitblt, atype_blk,
-// bop_source, ... Two have a meaning of their own: a block write is only
-// sound when the boolean operation is the source alone.
+// A constant for each named value, FIELD_NAME: opcode_line_open,
+// atype_rpl, bop_zero, ...
 #define CTLWORD_FIELD(field, low, width, about, label, suffix)
-#define CTLWORD_VALUE(field, value, name) inline constexpr std::uint32_t field##_##name = value;
+#define CTLWORD_VALUE(field, value, name, text)                                                    \
+    inline constexpr std::uint32_t field##_##name = value;
 #include "fields.def"
-static_assert(bop_names[bop_source] == "S");
-static_assert(atype_names[atype_blk].substr(0, 3) == "blk");
 
-// The one inconsistent combination the report warns of: a block write with
-// any boolean operation but the source alone. The warning is a line of its
-// own right before bop's line, which still names the word's own operation.
+// A combination of fields the report warns of: when `when` holds `is` and
+// `other` does not hold `is_not`, the warning's text is a line of its own
+// right before the report line of the field at `before` in layout::all.
+struct warning {
+    bit_field when;
+    std::uint32_t is;
+    bit_field other;
+    std::uint32_t is_not;
+    std::size_t before;
+    std::string_view text;
+
+    [[nodiscard]] constexpr bool fires(const control_word& w) const noexcept
+    {
+        return when.of(w) == is && other.of(w) != is_not;
+    }
+};
+
+namespace layout {
+// Every warning of fields.def, in its order there.
+inline constexpr std::size_t warning_count = 0
+#define CTLWORD_FIELD(field, low, width, about, label, suffix)
+#define CTLWORD_WARNING(field, value, other, other_value, before, text) +1
+#include "fields.def"
+    ;
+inline constexpr std::array<warning, warning_count> warnings{{
+#define CTLWORD_FIELD(field, low, width, about, label, suffix)
+#define CTLWORD_WARNING(field, value, other, other_value, before, text)                            \
+    {field, field##_##value, other, other##_##other_value, index_of(before), text},
+#include "fields.def"
+}};
+}  // namespace layout
+
+// True when the report of the word warns.
 [[nodiscard]] constexpr bool warns(const control_word& w) noexcept
 {
-    return layout::atype.of(w) == atype_blk && layout::bop.of(w) != bop_source;
+    bool any = false;
+    for (const warning& rule : layout::warnings) {
+        any = any || rule.fires(w);
+    }
+    return any;
 }
-namespace layout {
-// The field whose report line the warning stands before, as its place in all.
-inline constexpr std::size_t warned_before = index_of(bop);
-}  // namespace layout
 
 // True when each name table has exactly one text for every value of its
 // field.
@@ -396,8 +488,6 @@ template <std::size_t N>
     }
     return wrong == 0;
 }
-static_assert(tables_fit_fields(layout::all),
-              "a name table must have one text for each value of its field");
 
 // True when every reserved value is a value of its field.
 template <std::size_t N>
@@ -410,57 +500,107 @@ template <std::size_t N>
     }
     return outside == 0;
 }
+
+// The checks of one value's line, each true when it holds: for a field
+// named by a table, a value of the field, and for a two-way one its 0 or,
+// with one bit, its 1 (the others line stands for the rest of a wider one).
+[[nodiscard]] constexpr bool value_fits(const bit_field& f, const value_record& v) noexcept
+{
+    using kinds = value_record::kinds;
+    if (f.texts.is_table()) {
+        return v.kind != kinds::others && f.fits(v.value);
+    }
+    return v.kind != kinds::reserved &&
+           (v.value == 0 ? v.kind == kinds::named
+                         : v.value == 1 && (v.kind == kinds::others) == (f.width > 1));
+}
+// A named value's name is a lowercase C identifier; the others have none.
+[[nodiscard]] constexpr bool value_name_sound(const value_record& v) noexcept
+{
+    return v.named() ? layout::is_lowercase_identifier(v.name) : v.name.empty();
+}
+// No other line of the field gives the same value, or the same name.
+[[nodiscard]] constexpr bool value_once(const bit_field& f, const value_record& v) noexcept
+{
+    std::size_t same_value = 0;
+    std::size_t same_name = 0;
+    for (const value_record& r : f.lines) {
+        same_value += r.value == v.value ? 1 : 0;
+        same_name += v.named() && r.named() && r.name == v.name ? 1 : 0;
+    }
+    return same_value == 1 && same_name == (v.named() ? 1U : 0U);
+}
+// Every byte of the text is printable ASCII, and there is at least one.
+[[nodiscard]] constexpr bool text_printable(std::string_view text) noexcept
+{
+    std::size_t other = 0;
+    for (const char c : text) {
+        other += c >= ' ' && c <= '~' ? 0 : 1;
+    }
+    return other == 0 && !text.empty();
+}
+
+// True when a field's lines give its values once each, in order from 0:
+// every value of a field named by a table, and 0 then the rest of a
+// two-way one.
+[[nodiscard]] constexpr bool values_in_order(const bit_field& f) noexcept
+{
+    const std::size_t want = f.texts.is_table() ? f.values() : 2;
+    std::size_t wrong = f.lines.count == want ? 0 : 1;
+    for (std::size_t k = 0; k < f.lines.count; ++k) {
+        wrong += f.lines.first[k].value == k ? 0 : 1;
+    }
+    return wrong == 0;
+}
+
+// Each check, once for each field and once for each value's line, so that
+// the compiler's message names what it refuses.
+#define CTLWORD_FIELD(field, low, width, about, label, suffix)                                     \
+    static_assert(detail::lines_of(#field) == layout::field.lines.count,                           \
+                  "fields.def, " #field ": its values' lines must stand together, right after "    \
+                  "the field");                                                                    \
+    static_assert(values_in_order(layout::field),                                                  \
+                  "fields.def, " #field ": its values must be given once each, in order from 0: "  \
+                  "every value of a field named by a table; 0, then 1 or the others line, of a "   \
+                  "two-way one");                                                                  \
+    static_assert(tables_fit_fields(std::array<bit_field, 1>{layout::field}),                      \
+                  "fields.def, " #field ": a name table needs one text for each value");
+#define CTLWORD_VALUE_CHECKS_(field, value, name, text, kind)                                      \
+    static_assert(value_fits(layout::field, value_record{#field, value, name, text, kind}),        \
+                  "fields.def, " #field " " #value ": not a value this field can give a line");    \
+    static_assert(value_name_sound(value_record{#field, value, name, text, kind}),                 \
+                  "fields.def, " #field " " #value ": a value's name must be a lowercase C "       \
+                  "identifier (a to z, 0 to 9 and _, not starting with a digit)");                 \
+    static_assert(value_once(layout::field, value_record{#field, value, name, text, kind}),        \
+                  "fields.def, " #field " " #value ": another line of this field gives the same "  \
+                  "value or the same name");                                                       \
+    static_assert(text_printable(text),                                                            \
+                  "fields.def, " #field " " #value ": a text must be printable ASCII, and not "    \
+                  "empty");
+#define CTLWORD_VALUE(field, value, name, text)                                                    \
+    CTLWORD_VALUE_CHECKS_(field, value, #name, text, value_record::kinds::named)
+#define CTLWORD_RESERVED(field, value, text)                                                       \
+    CTLWORD_VALUE_CHECKS_(field, value, "", text, value_record::kinds::reserved)
+#define CTLWORD_OTHERS(field, text)                                                                \
+    CTLWORD_VALUE_CHECKS_(field, 1, "", text, value_record::kinds::others)
+#define CTLWORD_WARNING(field, value, other, other_value, before, text)                            \
+    static_assert(layout::field.name != layout::other.name,                                        \
+                  "fields.def, the warning on " #field " and " #other ": two fields, not one");    \
+    static_assert(text_printable(text), "fields.def, the warning on " #field " and " #other        \
+                                        ": its text must be printable ASCII, and not empty");
+#include "fields.def"
+#undef CTLWORD_VALUE_CHECKS_
+
+static_assert(
+    std::size(detail::all_values) ==
+        [] {
+            std::size_t n = 0;
+            for (const bit_field& f : layout::all) {
+                n += f.lines.count;
+            }
+            return n;
+        }(),
+    "fields.def: every value's line must follow an entry of its own field");
 static_assert(reserved_values_fit(layout::all), "a reserved value must be a value of its field");
-
-namespace detail {
-// How many of a field's named values are not sound: outside the field,
-// not a lowercase C identifier, or sharing a value or a name with another.
-constexpr std::size_t unsound_names(const bit_field& f) noexcept
-{
-    std::size_t wrong = 0;
-    for (std::size_t k = 0; k < f.names.count; ++k) {
-        const value_name& v = f.names.first[k];
-        wrong +=
-            v.field == f.name && f.fits(v.value) && layout::is_lowercase_identifier(v.name) ? 0 : 1;
-        for (std::size_t j = 0; j < k; ++j) {
-            wrong += f.names.first[j].value == v.value || f.names.first[j].name == v.name ? 1 : 0;
-        }
-    }
-    return wrong;
-}
-
-// How many of a field's values have a name where they should not, or none
-// where they should.
-constexpr std::size_t misnamed_values(const bit_field& f) noexcept
-{
-    std::size_t wrong = 0;
-    for (std::uint32_t v = 0; v <= f.max(); ++v) {
-        const bool want =
-            f.texts.is_table() ? !f.is_reserved(v) : v == 0 || (v == 1 && f.width == 1);
-        wrong += f.name_of(v).empty() == want ? 1 : 0;
-    }
-    return wrong;
-}
-}  // namespace detail
-
-// True when every field's named values are values of it, each named once
-// by a lowercase C identifier that no other value of it has, its entries
-// together; and when a field named by a table names exactly its values that
-// are not reserved, and a two-way field its 0 and, with one bit, its 1.
-template <std::size_t N>
-[[nodiscard]] constexpr bool value_names_fit(const std::array<bit_field, N>& fields) noexcept
-{
-    std::size_t wrong = 0;
-    std::size_t named = 0;
-    for (const bit_field& f : fields) {
-        named += f.names.count;
-        wrong += detail::unsound_names(f) + detail::misnamed_values(f);
-    }
-    return wrong == 0 && named == std::size(detail::all_value_names);
-}
-static_assert(value_names_fit(layout::all),
-              "each value of a field named by a table but the reserved ones, and each state of a "
-              "one-bit field (0 of a wider two-way one), needs one name: a lowercase C identifier, "
-              "no other value's, given right after its field");
 
 }  // namespace ctlword
