@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: MIT
 # ctlword_derive_file(OUTPUT ARGS...): OUTPUT, made by ctlword-derive from
 # the table when the build needs it, as `ctlword-derive -o OUTPUT ARGS...`
-# prints it (a command, or fill TEMPLATE); under the emulator in a cross
-# build. A template among ARGS is a dependency too.
+# prints it (a command, or fill, blocks or report and what it takes); under
+# the emulator in a cross build. A file among ARGS, and the list of outputs
+# it may print, are dependencies too.
+set(ctlword_manifest ${PROJECT_SOURCE_DIR}/derive/outputs.txt)
+include(${PROJECT_SOURCE_DIR}/derive/outputs.cmake)
 function(ctlword_derive_file output)
   get_filename_component(folder ${output} DIRECTORY)
   get_filename_component(name ${output} NAME)
-  set(depends ctlword_derive)
+  set(depends ctlword_derive ${ctlword_manifest})
   foreach(arg IN LISTS ARGN)
     if(IS_ABSOLUTE ${arg})
       list(APPEND depends ${arg})
@@ -14,7 +17,8 @@ function(ctlword_derive_file output)
   endforeach()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:ctlword_derive> -o ${output} ${ARGN}
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:ctlword_derive> -o ${output}
+            -m ${ctlword_manifest} ${ARGN}
     DEPENDS ${depends}
     COMMENT "Making ${name} from the table of fields"
     VERBATIM)

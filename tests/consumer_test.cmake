@@ -8,20 +8,49 @@
 # - MODE c-installed: examples/c-consumer, C alone, against this build
 #   installed, with the C compiler CC, through CMake and through pkg-config.
 #   It prints what the C++ example prints.
+# The examples name the fields of c0040 listed below, each with its text as
+# the layout (LAYOUT, the build's layout.json) gives it.
 # - MODE parent-export: tests/parent, a parent project that adds this tree
 #   from source and installs a library of its own that links
 #   ctlword::decoder, with its own exported package; then tests/parent/user,
 #   a third project, built on what the parent installed. It prints the bop
-#   text of a block write with the source-only operation.
+#   text of a block write with the source-only operation (bop's value named
+#   source).
 # Every build is of configuration CONFIG, whatever the generator.
 #
 # cmake -DMODE=... -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK=... -DGENERATOR=... -DCONFIG=...
-#       -DCXX=... [-DCC=...] -DWARNINGS=... -DGOLDEN=... [-DPKG_CONFIG=...] -P consumer_test.cmake
+#       -DCXX=... [-DCC=...] -DWARNINGS=... -DLAYOUT=... [-DPKG_CONFIG=...] -P consumer_test.cmake
 set(warnings "${WARNINGS} -Werror")
+set(word 0xc0040)
+set(shown_fields opcode atype xyblit zmode bop opacity bitmod pattern)
+file(READ "${LAYOUT}" layout)
+string(JSON count LENGTH "${layout}" fields)
+math(EXPR last "${count} - 1")
+set(expect "word 000c0040\n")
+foreach(name IN LISTS shown_fields)
+  set(found FALSE)
+  foreach(k RANGE ${last})
+    string(JSON field_name GET "${layout}" fields ${k} name)
+    if(field_name STREQUAL name)
+      string(JSON low GET "${layout}" fields ${k} low)
+      string(JSON width GET "${layout}" fields ${k} width)
+      math(EXPR value "(${word} >> ${low}) & ((1 << ${width}) - 1)")
+      string(JSON text GET "${layout}" fields ${k} texts ${value})
+      string(APPEND expect "${name}: ${text}\n")
+      set(found TRUE)
+      if(name STREQUAL "bop")
+        # The parent prints the text of its block write's operation.
+        string(JSON source GET "${layout}" fields ${k} names source)
+        string(JSON source_text GET "${layout}" fields ${k} texts ${source})
+      endif()
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "the layout has no field ${name}, which the examples print")
+  endif()
+endforeach()
 if(MODE STREQUAL "parent-export")
-  set(expect "S\n")
-else()
-  file(READ "${GOLDEN}" expect)
+  set(expect "${source_text}\n")
 endif()
 file(REMOVE_RECURSE "${WORK}")
 
@@ -64,11 +93,11 @@ function(check_runs program)
     file(WRITE "${WORK}/out.txt" "${out}")
     find_program(DIFF diff)
     set(shown "")
-    if(DIFF AND NOT MODE STREQUAL "parent-export")
-      execute_process(COMMAND "${DIFF}" -u "${GOLDEN}" "${WORK}/out.txt" OUTPUT_VARIABLE shown)
+    if(DIFF)
+      file(WRITE "${WORK}/expected.txt" "${expect}")
+      execute_process(COMMAND "${DIFF}" -u "${WORK}/expected.txt" "${WORK}/out.txt" OUTPUT_VARIABLE shown)
     endif()
-    message(FATAL_ERROR "${program} c0040 prints\n${out}not what ${GOLDEN} holds:\n${shown}"
-                        "if the change is meant, run ctlword_regen and look at git diff")
+    message(FATAL_ERROR "${program} c0040 prints\n${out}not what the layout gives:\n${shown}")
   endif()
 endfunction()
 

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+// ctlword-derive: prints what follows from the word's layout, for the build
+// to make the files listed in derive/outputs.txt; ctlword_regen copies those
+// with a committed copy into the source tree. In a cross build it runs under
+// the emulator, like the tool.
+//
+// Its commands come from the exporters listed below, one file each (run it
+// with no argument to see them). Three more take an argument: "fill
+// TEMPLATE" writes a template with each placeholder replaced by a command's
+// output, so that the prose stays in the template and only what loops over
+// fields is made here; "blocks FILE" writes a document with each derived
+// block made anew; "report HEXVAL" writes the tool's report of a word.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "derive.hpp"
+#include "hexval.hpp"
+
+namespace derive {
+std::string report(std::uint32_t word);
+std::string outputs_markdown(const std::string& manifest, std::string& error);
+}  // namespace derive
+
+namespace {
+
+constexpr const derive::exporter* exporters[] = {
+    &derive::docs,   &derive::reports,   &derive::c_header,    &derive::python,
+    &derive::schema, &derive::registers, &derive::layout_json,
+};
+
+const derive::command* find(std::string_view name)
+{
+    for (const derive::exporter* e : exporters) {
+        for (const derive::command& c : *e) {
+            if (name == c.name) {
+                return &c;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string usage()
+{
+    std::string out = "usage: ctlword-derive [-o FILE] [-m MANIFEST] COMMAND\n"
+                      "       ctlword-derive [-o FILE] [-m MANIFEST] fill TEMPLATE\n"
+                      "       ctlword-derive [-o FILE] [-m MANIFEST] blocks FILE\n"
+                      "       ctlword-derive [-o FILE] report HEXVAL\n"
+                      "COMMAND is one of:\n";
+    for (const derive::exporter* e : exporters) {
+        for (const derive::command& c : *e) {
+            std::string name(c.name);
+            name.resize(std::max<std::size_t>(name.size(), 20), ' ');
+            out += "  " + name + " " + std::string(c.what) + "\n";
+        }
+    }
+    return out + "  outputs-markdown     the files made from the table, from MANIFEST\n"
+                 "fill writes TEMPLATE with each @derive:COMMAND@ replaced by what COMMAND\n"
+                 "prints, less its last line feed. blocks writes FILE with the lines between\n"
+                 "each derived: COMMAND mark and the end derived mark after it replaced by\n"
+                 "what COMMAND prints (HTML comments in markdown, roff comments otherwise).\n"
+                 "report writes the tool's report of HEXVAL.\n";
+}
+
+// What a command made, or why it could not.
+struct made {
+    std::string text;
+    std::string error;
+};
+
+made read_file(const std::string& path)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        return {"", path + ": " + std::strerror(errno)};
+    }
+    std::string text;
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        text.append(chunk, n);
+    }
+    const bool failed = std::ferror(in) != 0;
+    static_cast<void>(std::fclose(in));
+    if (failed) {
+        return {"", path + ": cannot be read"};
+    }
+    return {text, ""};
+}
+
+// A command's output by name, its manifest given; error set where there is
+// no such command.
+std::string run(std::string_view name, const std::string& manifest, std::string& error)
+{
+    if (name == "outputs-markdown") {
+        return derive::outputs_markdown(manifest, error);
+    }
+    const derive::command* c = find(name);
+    if (c == nullptr) {
+        error = "no command " + std::string(name);
+        return "";
+    }
+    return c->make();
+}
+
+made fill(const std::string& path, const std::string& manifest)
+{
+    made in = read_file(path);
+    if (!in.error.empty()) {
+        return in;
+    }
+    const std::string& text = in.text;
+    static constexpr std::string_view open = "@derive:";
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t mark = text.find(open); mark != std::string::npos;
+         mark = text.find(open, at)) {
+        const std::size_t name_at = mark + open.size();
+        const std::size_t end = text.find('@', name_at);
+        std::string error = end == std::string::npos ? "no end" : "";
+        std::string part =
+            error.empty()
+                ? run(std::string_view(text).substr(name_at, end - name_at), manifest, error)
+                : "";
+        if (!error.empty()) {
+            return {"", path + ": no command for the placeholder at byte " + derive::number(mark)};
+        }
+        if (!part.empty() && part.back() == '\n') {
+            part.pop_back();
+        }
+        out += text.substr(at, mark - at) + part;
+        at = end + 1;
+    }
+    return {out + text.substr(at), ""};
+}
+
+// The document with each derived block made anew: between a line that
+// starts with the begin mark and names a command, and the next line that
+// is the end mark.
+made blocks(const std::string& path, const std::string& manifest)
+{
+    made in = read_file(path);
+    if (!in.error.empty()) {
+        return in;
+    }
+    const bool markdown = path.size() >= 3 && path.compare(path.size() - 3, 3, ".md") == 0;
+    const std::string begin = markdown ? "<!-- derived: " : ".\\\" derived: ";
+    const std::string close = markdown ? " -->" : "";
+    const std::string end = markdown ? "<!-- end derived -->\n" : ".\\\" end derived\n";
+    const std::string& text = in.text;
+    std::string out;
+    std::size_t at = 0;
+    std::size_t line = 1;
+    for (std::size_t mark = text.find(begin); mark != std::string::npos;
+         mark = text.find(begin, at)) {
+        for (std::size_t k = at; k < mark; ++k) {
+            line += text[k] == '\n' ? 1 : 0;
+        }
+        const std::size_t name_end = text.find('\n', mark);
+        std::string name = text.substr(mark + begin.size(), name_end - mark - begin.size());
+        if (name.size() >= close.size() &&
+            name.compare(name.size() - close.size(), close.size(), close) == 0) {
+            name.erase(name.size() - close.size());
+        }
+        const std::size_t body = name_end == std::string::npos ? text.size() : name_end + 1;
+        const std::size_t stop = text.find(end, body);
+        if (name_end == std::string::npos || stop == std::string::npos ||
+            (stop > 0 && text[stop - 1] != '\n')) {
+            return {"", path + ":" + derive::number(line) + ": the block \"" + name +
+                            "\" has no end mark"};
+        }
+        std::string error;
+        const std::string part = run(name, manifest, error);
+        if (!error.empty()) {
+            return {"", path + ":" + derive::number(line) + ": no command for the block \"" + name +
+                            "\""};
+        }
+        out += text.substr(at, body - at) + part + end;
+        for (std::size_t k = mark; k < stop + end.size(); ++k) {
+            line += text[k] == '\n' ? 1 : 0;
+        }
+        at = stop + end.size();
+    }
+    return {out + text.substr(at), ""};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::string out_path;
+    std::string manifest;
+    while (args.size() >= 2 && (args[0] == "-o" || args[0] == "-m")) {
+        (args[0] == "-o" ? out_path : manifest) = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    made result;
+    if (args.size() == 2 && args[0] == "fill") {
+        result = fill(args[1], manifest);
+    } else if (args.size() == 2 && args[0] == "blocks") {
+        result = blocks(args[1], manifest);
+    } else if (args.size() == 2 && args[0] == "report") {
+        result.text = derive::report(read_hexval(args[1].c_str()));
+    } else if (args.size() == 1 && (find(args[0]) != nullptr || args[0] == "outputs-markdown")) {
+        result.text = run(args[0], manifest, result.error);
+    } else {
+        static_cast<void>(std::fputs(usage().c_str(), stderr));
+        return 2;
+    }
+    if (!result.error.empty()) {
+        static_cast<void>(std::fprintf(stderr, "ctlword-derive: %s\n", result.error.c_str()));
+        return 1;
+    }
+    std::FILE* out = out_path.empty() ? stdout : std::fopen(out_path.c_str(), "wb");
+    const bool written =
+        out != nullptr &&
+        std::fwrite(result.text.data(), 1, result.text.size(), out) == result.text.size() &&
+        std::fflush(out) == 0;
+    if (!written || (out != stdout && std::fclose(out) != 0)) {
+        static_cast<void>(std::fprintf(stderr, "ctlword-derive: %s: %s\n",
+                                       out_path.empty() ? "standard output" : out_path.c_str(),
+                                       std::strerror(errno)));
+        return 1;
+    }
+    return 0;
+}

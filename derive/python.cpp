@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The Python package's parts that loop over the fields (the templates in
+// python/ctlword hold the rest): Word's attributes and the keywords of
+// encode and replace in the stub, and an enum.IntEnum for each field.
+#include <string>
+#include <vector>
+
+#include "derive.hpp"
+#include "escape.hpp"
+
+namespace derive {
+namespace {
+
+// A field's name as a Python class: atype is Atype, bgtransparent
+// Bgtransparent, drill_2 Drill2.
+std::string class_name(std::string_view name)
+{
+    std::string out;
+    bool start = true;
+    for (const char c : name) {
+        if (c == '_') {
+            start = true;
+            continue;
+        }
+        out += start ? upper(c) : c;
+        start = false;
+    }
+    return out;
+}
+
+// A docstring: the text, escaped for the inside of a string literal.
+std::string docstring(std::string_view text)
+{
+    return "\"\"\"" + ctlword::escape::python_text(text) + "\"\"\"";
+}
+
+// Each field as an attribute of the Python module's Word.
+std::string python_word_fields()
+{
+    std::string out;
+    for (const bit_field& f : layout::all) {
+        out += "    @property\n    def " + std::string(f.name) + "(self) -> int:\n        " +
+               docstring(std::string(f.about) + ".") + "\n";
+    }
+    return out;
+}
+
+// Each field as a keyword of encode and replace.
+std::string python_keywords()
+{
+    std::vector<std::string> keywords;
+    keywords.reserve(layout::all.size());
+    for (const bit_field& f : layout::all) {
+        keywords.push_back(std::string(f.name) + ": _Value = ...");
+    }
+    return joined(keywords, ", ") + "\n";
+}
+
+// An enum.IntEnum for each field, its members the named values.
+std::string python_enums()
+{
+    std::string out;
+    std::vector<std::string> classes;
+    for (const bit_field& f : layout::all) {
+        classes.push_back("\"" + class_name(f.name) + "\"");
+        out += "\n\nclass " + class_name(f.name) + "(enum.IntEnum):\n    " +
+               docstring(std::string(f.name) + ": " + std::string(f.about) + ".") + "\n\n";
+        for (const ctlword::value_record& v : named(f)) {
+            out += "    " + upper(v.name) + " = " + number(v.value) + "\n";
+        }
+    }
+    out += "\n\n# The enum of each field, by the field's name.\nBY_FIELD = {\n";
+    for (const bit_field& f : layout::all) {
+        out += "    \"" + std::string(f.name) + "\": " + class_name(f.name) + ",\n";
+    }
+    return out + "}\n\n__all__ = [" + joined(classes, ", ") + "]\n";
+}
+
+constexpr command commands[] = {
+    {"python-word-fields", python_word_fields, "the Python stub's attributes of Word"},
+    {"python-keywords", python_keywords, "the Python stub's keywords of encode and replace"},
+    {"python-enums", python_enums, "the Python package's enum of each field"},
+};
+
+}  // namespace
+
+const exporter python{commands};
+
+}  // namespace derive
