@@ -23,6 +23,7 @@
 namespace derive {
 std::string report(std::uint32_t word);
 std::string outputs_markdown(const std::string& manifest, std::string& error);
+std::string trace_rows(const std::string& path, bool json, std::string& error);
 }  // namespace derive
 
 namespace {
@@ -42,28 +43,6 @@ const derive::command* find(std::string_view name)
         }
     }
     return nullptr;
-}
-
-std::string usage()
-{
-    std::string out = "usage: ctlword-derive [-o FILE] [-m MANIFEST] COMMAND\n"
-                      "       ctlword-derive [-o FILE] [-m MANIFEST] fill TEMPLATE\n"
-                      "       ctlword-derive [-o FILE] [-m MANIFEST] blocks FILE\n"
-                      "       ctlword-derive [-o FILE] report HEXVAL\n"
-                      "COMMAND is one of:\n";
-    for (const derive::exporter* e : exporters) {
-        for (const derive::command& c : *e) {
-            std::string name(c.name);
-            name.resize(std::max<std::size_t>(name.size(), 20), ' ');
-            out += "  " + name + " " + std::string(c.what) + "\n";
-        }
-    }
-    return out + "  outputs-markdown     the files made from the table, from MANIFEST\n"
-                 "fill writes TEMPLATE with each @derive:COMMAND@ replaced by what COMMAND\n"
-                 "prints, less its last line feed. blocks writes FILE with the lines between\n"
-                 "each derived: COMMAND mark and the end derived mark after it replaced by\n"
-                 "what COMMAND prints (HTML comments in markdown, roff comments otherwise).\n"
-                 "report writes the tool's report of HEXVAL.\n";
 }
 
 // What a command made, or why it could not.
@@ -188,6 +167,62 @@ made blocks(const std::string& path, const std::string& manifest)
     return {out + text.substr(at), ""};
 }
 
+made report(const std::string& hexval, const std::string& /*manifest*/)
+{
+    return {derive::report(read_hexval(hexval.c_str())), ""};
+}
+
+made trace_table(const std::string& log, const std::string& /*manifest*/)
+{
+    made out;
+    out.text = derive::trace_rows(log, false, out.error);
+    return out;
+}
+
+made trace_json(const std::string& log, const std::string& /*manifest*/)
+{
+    made out;
+    out.text = derive::trace_rows(log, true, out.error);
+    return out;
+}
+
+// The commands that take an argument.
+struct argument_command {
+    std::string_view name;
+    std::string_view argument;
+    made (*make)(const std::string& argument, const std::string& manifest);
+};
+
+constexpr argument_command argument_commands[] = {
+    {"fill", "TEMPLATE", fill},        {"blocks", "FILE", blocks},
+    {"report", "HEXVAL", report},      {"trace-table", "LOG", trace_table},
+    {"trace-json", "LOG", trace_json},
+};
+
+std::string usage()
+{
+    std::string out = "usage: ctlword-derive [-o FILE] [-m MANIFEST] COMMAND\n";
+    for (const argument_command& c : argument_commands) {
+        out += "       ctlword-derive [-o FILE] [-m MANIFEST] " + std::string(c.name) + " " +
+               std::string(c.argument) + "\n";
+    }
+    out += "COMMAND is one of:\n";
+    for (const derive::exporter* e : exporters) {
+        for (const derive::command& c : *e) {
+            std::string name(c.name);
+            name.resize(std::max<std::size_t>(name.size(), 20), ' ');
+            out += "  " + name + " " + std::string(c.what) + "\n";
+        }
+    }
+    return out + "  outputs-markdown     the files made from the table, from MANIFEST\n"
+                 "fill writes TEMPLATE with each @derive:COMMAND@ replaced by what COMMAND\n"
+                 "prints, less its last line feed. blocks writes FILE with the lines between\n"
+                 "each derived: COMMAND mark and the end derived mark after it replaced by\n"
+                 "what COMMAND prints (HTML comments in markdown, roff comments otherwise).\n"
+                 "report writes the tool's report of HEXVAL; trace-table and trace-json the\n"
+                 "trace table's rows of LOG, each line a word.\n";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -200,12 +235,12 @@ int main(int argc, char* argv[])
         args.erase(args.begin(), args.begin() + 2);
     }
     made result;
-    if (args.size() == 2 && args[0] == "fill") {
-        result = fill(args[1], manifest);
-    } else if (args.size() == 2 && args[0] == "blocks") {
-        result = blocks(args[1], manifest);
-    } else if (args.size() == 2 && args[0] == "report") {
-        result.text = derive::report(read_hexval(args[1].c_str()));
+    const argument_command* with = nullptr;
+    for (const argument_command& c : argument_commands) {
+        with = args.size() == 2 && args[0] == c.name ? &c : with;
+    }
+    if (with != nullptr) {
+        result = with->make(args[1], manifest);
     } else if (args.size() == 1 && (find(args[0]) != nullptr || args[0] == "outputs-markdown")) {
         result.text = run(args[0], manifest, result.error);
     } else {

@@ -18,6 +18,7 @@
 #include <ctlword/control_word.hpp>
 
 #include "columns.hpp"
+#include "fields.hpp"
 #include "hexval.hpp"
 #include "prose.hpp"
 #include "report.hpp"
@@ -71,17 +72,6 @@ std::uint32_t word_of(py::handle h)
     return checked_int(h, 0xFFFFFFFFU, "the word");
 }
 
-// The field of that name, or a TypeError, as for an unknown keyword.
-const ctlword::bit_field& field_named(const std::string& name)
-{
-    for (const ctlword::bit_field& f : layout::all) {
-        if (f.name == name) {
-            return f;
-        }
-    }
-    throw py::type_error("ctlword has no field named '" + name + "'");
-}
-
 std::string text_of(const ctlword::bit_field& f, std::uint32_t v)
 {
     return std::string(f.texts.of(v & f.max()));
@@ -127,7 +117,7 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
 std::uint32_t with_fields(std::uint32_t word, const py::kwargs& fields)
 {
     for (const auto& [key, value] : fields) {
-        const ctlword::bit_field& f = field_named(py::str(key));
+        const ctlword::bit_field& f = field_named(std::string(py::str(key)));
         word = (word & ~f.mask()) | f.put(value_of(f, value));
     }
     return word;

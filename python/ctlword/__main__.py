@@ -85,15 +85,13 @@ def _pattern(parser: argparse.ArgumentParser, text: str) -> tuple[re.Pattern[str
     return pattern, pattern.groupindex.get("word", 1)
 
 
-def _fields(parser: argparse.ArgumentParser, text: Optional[str]) -> list[str]:
-    if text is None:
-        return []
-    names = [n.strip() for n in text.split(",")]
-    known = {f.name for f in FIELDS}
-    for name in names:
-        if name not in known:
-            parser.error(f"--fields: ctlword has no field named {name!r} (it has {', '.join(f.name for f in FIELDS)})")
-    return names
+def _rows(parser: argparse.ArgumentParser, args: argparse.Namespace) -> _TraceRows:
+    """The rows of the fields --fields names, each looked up by the module."""
+    names = [] if args.fields is None else [n.strip() for n in args.fields.split(",")]
+    try:
+        return _TraceRows(args.json, names, args.changed_only, args.raw is not None)
+    except TypeError as e:
+        parser.error(f"--fields: {e} (it has {', '.join(f.name for f in FIELDS)})")
 
 
 def _chunks(f: BinaryIO, name: str) -> Iterator[bytes]:
@@ -266,12 +264,11 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if args.raw and args.find:
         parser.error("--raw reads packed words: it takes no --find")
     found = _Found(*_pattern(parser, args.find)) if args.find is not None else None
-    names = _fields(parser, args.fields)
+    rows = _rows(parser, args)
     if sys.stdout is None:
         print(f"{PROG}: standard output: {os.strerror(errno.EBADF)}", file=sys.stderr)
         return 1
     out = sys.stdout.buffer
-    rows = _TraceRows(args.json, names, args.changed_only, args.raw is not None)
     paths = args.files or ["-"]
     status = 0
     try:

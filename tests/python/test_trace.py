@@ -17,10 +17,13 @@ import pytest
 import ctlword
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TRACE = os.path.join(HERE, "trace.log")
+# A driver's trace, its words found by the pattern FIND; trace.log holds
+# the same lines with each word alone at the start, as a plain reading takes
+# them, and ctlword-derive makes the expected outputs of it.
+TRACE = os.path.join(HERE, "trace_found.log")
 WORDS = os.path.join(HERE, "words.log")
 PROG = "python3 -m ctlword"
-# The pattern the expected outputs were made with (ctlword_regen reads it too).
+# The pattern that finds the words of trace_found.log.
 with open(os.path.join(HERE, "trace.find"), encoding="ascii") as f:
     FIND = f.read().rstrip("\n")
 try:
@@ -46,17 +49,35 @@ def rows(*args, stdin=b""):
     return [(r["file"], r.get("line", r.get("offset")), r["word"]) for r in found], run.returncode, run.stderr.decode()
 
 
-# The whole outputs, run from the log's folder as ctlword_regen runs them.
+# The whole outputs, run from the log's folder as ctlword-derive names it:
+# the module's reading of a file gives the rows the core makes of it.
+SKIPPED = "python3 -m ctlword: 2 lines without a hexadecimal digit, skipped\n"
+
+
 def test_table_of_a_log():
-    run = trace("--find", FIND, "trace.log", cwd=HERE)
-    assert (run.returncode, run.stderr) == (0, b"")
+    run = trace("trace.log", cwd=HERE)
+    assert (run.returncode, run.stderr.decode()) == (0, SKIPPED)
     assert run.stdout.decode("ascii") == expected("trace.txt"), BEHIND.format("trace.txt")
 
 
 def test_json_of_a_log():
-    run = trace("--json", "--find", FIND, "trace.log", cwd=HERE)
-    assert (run.returncode, run.stderr) == (0, b"")
+    run = trace("--json", "trace.log", cwd=HERE)
+    assert (run.returncode, run.stderr.decode()) == (0, SKIPPED)
     assert run.stdout.decode("ascii") == expected("trace.jsonl"), BEHIND.format("trace.jsonl")
+
+
+# The same words found by a pattern in the lines around them give the same
+# rows, the log's name aside.
+def test_found_words_give_the_same_rows():
+    table = trace("--find", FIND, "trace_found.log", cwd=HERE)
+    assert (table.returncode, table.stderr) == (0, b"")
+    assert table.stdout.decode("ascii") == expected("trace.txt")
+    run = trace("--json", "--find", FIND, "trace_found.log", cwd=HERE)
+    assert (run.returncode, run.stderr) == (0, b"")
+    got = [json.loads(line) for line in run.stdout.splitlines()]
+    assert {r.pop("file") for r in got} == {"trace_found.log"}
+    assert got == [{k: v for k, v in json.loads(line).items() if k != "file"}
+                   for line in expected("trace.jsonl").splitlines()]
 
 
 def test_json_rows_are_the_modules():

@@ -402,6 +402,19 @@ static_assert(names_sound(all),
 }
 }  // namespace layout
 
+namespace layout {
+// The field of that name, or nullptr where no field has it.
+[[nodiscard]] constexpr const bit_field* find(std::string_view name) noexcept
+{
+    for (const bit_field& f : all) {
+        if (f.name == name) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+}  // namespace layout
+
 namespace detail {
 // Each field's extraction is expanded at compile time, one field at a time,
 // so that a split at run time is the shifts and masks alone: it reads no

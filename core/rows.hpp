@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+// The trace table's rows, a chunk of a log at a time: the lines split and
+// read as the tool reads its argument, or the texts a pattern found, or
+// packed words, and each word's row, as a table or as one JSON object,
+// appended to one buffer that the caller writes out whole. The Python
+// module's trace table is made with it, and ctlword-derive makes the
+// table's expected outputs with it.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <ctlword/control_word.hpp>
+
+#include "escape.hpp"
+#include "hexval.hpp"
+#include "prose.hpp"
+
+namespace ctlword {
+
+namespace rows_detail {
+
+// Room for one line, as long as an argument Linux hands a program; a
+// longer line is read from its first bytes, as the kernel would refuse it
+// anyway and the reading stops at the first non-digit long before.
+inline constexpr std::size_t line_room = std::size_t{32} * 4096;
+
+inline void append_number(std::string& out, std::uint64_t n)
+{
+    std::array<char, 20> digits{};
+    std::size_t first = digits.size();
+    do {
+        digits[--first] = static_cast<char>('0' + n % 10U);
+        n /= 10U;
+    } while (n != 0);
+    out.append(digits.data() + first, digits.size() - first);
+}
+
+inline void pad(std::string& out, std::size_t from, std::size_t width)
+{
+    const std::size_t used = out.size() - from;
+    if (used < width) {
+        out.append(width - used, ' ');
+    }
+}
+
+}  // namespace rows_detail
+
+class rows {
+    using bit_field = ctlword::bit_field;
+
+public:
+    // JSON or a table; the fields shown, in their order (all when empty);
+    // rows only where a shown field changed; where each row is from, as an
+    // offset rather than a line.
+    rows(bool json, std::vector<const bit_field*> shown, bool changed_only, bool offsets)
+        : json_(json), changed_only_(changed_only), offsets_(offsets), shown_(std::move(shown))
+    {
+        if (shown_.empty()) {
+            for (const bit_field& f : layout::all) {
+                shown_.push_back(&f);
+            }
+        }
+        // Each value's cell made once: "V TEXT" padded to the column for the
+        // table, and "NAME": {"value": V, "text": TEXT} for JSON.
+        for (const bit_field* f : shown_) {
+            std::size_t width = f->name.size();
+            for (std::uint32_t v = 0; v <= f->max(); ++v) {
+                width = std::max(width, std::to_string(v).size() + 1 + f->texts.of(v).size());
+            }
+            widths_.push_back(width + 1);
+            std::vector<std::string> cells;
+            std::vector<std::string> objects;
+            for (std::uint32_t v = 0; v <= f->max(); ++v) {
+                std::string cell = std::to_string(v) + " " + std::string(f->texts.of(v));
+                cell.resize(width, ' ');
+                cells.push_back(cell);
+                std::string object = R"(, ")" + std::string(f->name) + R"(": {"value": )" +
+                                     std::to_string(v) + R"(, "text": )";
+                escape::append_json(object, f->texts.of(v));
+                objects.push_back(object + "}");
+            }
+            cells_.push_back(std::move(cells));
+            objects_.push_back(std::move(objects));
+        }
+    }
+
+    // The table's header line; "" for JSON.
+    [[nodiscard]] std::string header() const
+    {
+        if (json_) {
+            return "";
+        }
+        std::string out;
+        out += offsets_ ? "offset" : "line";
+        rows_detail::pad(out, 0, where_width);
+        out += "  word    ";
+        for (std::size_t k = 0; k < shown_.size(); ++k) {
+            out += "  ";
+            const std::size_t from = out.size();
+            out += shown_[k]->name;
+            rows_detail::pad(out, from, widths_[k]);
+        }
+        out += "  warning";
+        return out + "\n";
+    }
+
+    // A new input: its name as the table's rows give it (FILE: or ""), and
+    // as JSON's "file" gives it (a JSON string, made by the caller, which
+    // knows how the name was read); marks start afresh.
+    void start(const std::string& label, const std::string& json_file)
+    {
+        label_ = label;
+        json_file_ = json_file;
+        previous_.reset();
+    }
+
+    // Each line of a chunk that ends at a line's end (or the input's),
+    // split at \n and \r\n, read as the tool reads its argument; the first
+    // is line `first`. Returns the number of lines.
+    std::uint64_t lines(std::string_view text, std::uint64_t first)
+    {
+        fresh();
+        std::uint64_t line = first;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t feed = text.find('\n', at);
+            const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
+            std::string_view one = text.substr(at, end - at);
+            if (!one.empty() && one.back() == '\r') {
+                one.remove_suffix(1);
+            }
+            read(one, line);
+            ++line;
+            at = end + 1;
+        }
+        return line - first;
+    }
+
+    // The texts a pattern found, each on its line.
+    void found(const std::vector<std::string_view>& texts, const std::vector<std::uint64_t>& lines)
+    {
+        fresh();
+        for (std::size_t k = 0; k < texts.size() && k < lines.size(); ++k) {
+            read(texts[k], lines[k]);
+        }
+    }
+
+    // Packed 32-bit words, the first at byte offset `first`.
+    void packed(std::string_view bytes, std::uint64_t first, bool big_endian)
+    {
+        fresh();
+        for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+            std::uint32_t w = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const auto byte =
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k]));
+                w |= big_endian ? byte << (8 * (3 - k)) : byte << (8 * k);
+            }
+            row(first + at, w);
+        }
+    }
+
+    // The rows made since the last take, without a copy: valid until the
+    // next call, which starts afresh.
+    [[nodiscard]] std::string_view take() noexcept
+    {
+        taken_ = true;
+        return out_;
+    }
+
+    [[nodiscard]] std::uint64_t skipped() const noexcept { return skipped_; }
+
+private:
+    static constexpr std::size_t where_width = 9;
+
+    // Rows taken are gone once more are made.
+    void fresh()
+    {
+        if (taken_) {
+            out_.clear();
+            taken_ = false;
+        }
+    }
+
+    // A text read as the tool reads its argument; one in which the reading
+    // finds no digit is no word.
+    void read(std::string_view text, std::uint64_t where)
+    {
+        const std::size_t n = std::min(text.size(), rows_detail::line_room - 1);
+        std::memcpy(buffer_.data(), text.data(), n);
+        buffer_[n] = '\0';
+        std::size_t used = 0;
+        const std::uint32_t w = read_hexval(buffer_.data(), used);
+        if (used == 0) {
+            ++skipped_;
+            return;
+        }
+        row(where, w);
+    }
+
+    void row(std::uint64_t where, std::uint32_t w)
+    {
+        const control_word now = split_control_word(w);
+        std::array<bool, layout::all.size()> changed{};
+        bool any = false;
+        for (std::size_t k = 0; k < shown_.size(); ++k) {
+            changed[k] = previous_.has_value() && shown_[k]->of(*previous_) != shown_[k]->of(now);
+            any = any || changed[k];
+        }
+        const bool first = !previous_.has_value();
+        previous_ = now;
+        if (changed_only_ && !first && !any) {
+            return;
+        }
+        if (json_) {
+            json_row(where, now, changed);
+        } else {
+            table_row(where, now, changed);
+        }
+    }
+
+    void table_row(std::uint64_t where, const control_word& w,
+                   const std::array<bool, layout::all.size()>& changed)
+    {
+        const std::size_t start = out_.size();
+        out_ += label_;
+        rows_detail::append_number(out_, where);
+        rows_detail::pad(out_, start, where_width);
+        out_ += "  ";
+        prose::append_digits8(out_, w.word);
+        for (std::size_t k = 0; k < shown_.size(); ++k) {
+            out_ += changed[k] ? "  *" : "   ";
+            out_ += cells_[k][shown_[k]->of(w)];
+        }
+        if (warns(w)) {
+            out_ += "  warning";
+        } else {
+            out_.erase(out_.find_last_not_of(' ') + 1);
+        }
+        out_ += '\n';
+    }
+
+    void json_row(std::uint64_t where, const control_word& w,
+                  const std::array<bool, layout::all.size()>& changed)
+    {
+        out_ += "{\"file\": ";
+        out_ += json_file_;
+        out_ += offsets_ ? ", \"offset\": " : ", \"line\": ";
+        rows_detail::append_number(out_, where);
+        out_ += ", \"word\": ";
+        rows_detail::append_number(out_, w.word);
+        for (std::size_t k = 0; k < shown_.size(); ++k) {
+            out_ += objects_[k][shown_[k]->of(w)];
+        }
+        out_ += ", \"warning\": ";
+        out_ += warns(w) ? "true" : "false";
+        out_ += ", \"changed\": [";
+        bool more = false;
+        for (std::size_t k = 0; k < shown_.size(); ++k) {
+            if (changed[k]) {
+                out_ += more ? ", \"" : "\"";
+                out_ += shown_[k]->name;
+                out_ += '"';
+                more = true;
+            }
+        }
+        out_ += "]}\n";
+    }
+
+    bool json_;
+    bool changed_only_;
+    bool offsets_;
+    std::vector<const bit_field*> shown_;
+    std::vector<std::size_t> widths_;
+    std::vector<std::vector<std::string>> cells_;
+    std::vector<std::vector<std::string>> objects_;
+    std::string label_;
+    std::string json_file_ = "\"-\"";
+    std::optional<control_word> previous_;
+    std::string out_;
+    bool taken_ = false;
+    std::uint64_t skipped_ = 0;
+    std::vector<char> buffer_ = std::vector<char>(rows_detail::line_room);
+};
+
+}  // namespace ctlword
