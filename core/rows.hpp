@@ -54,6 +54,57 @@ inline void pad(std::string& out, std::size_t from, std::size_t width)
 
 }  // namespace rows_detail
 
+// The members of a word's JSON row, in their order: where the word is
+// from, the word, each field's value and text, whether the report warns,
+// and the fields that changed. The row maker writes them, ctlword-derive's
+// schema describes them from here, and Word.to_dict() gives the word's own.
+namespace row {
+struct member {
+    std::string_view name;
+    // The member's JSON Schema; for a member that lists fields, what comes
+    // before the list of the fields' names, which ends it with "]}}".
+    std::string_view schema;
+    bool lists_fields = false;
+};
+inline constexpr member file{
+    "file",
+    R"({"description": "the log the word is from; - for standard input", "type": "string"})"};
+inline constexpr member line{
+    "line", R"({"description": "its line in that log, from 1", "type": "integer", "minimum": 1})"};
+inline constexpr member offset{
+    "offset",
+    R"j({"description": "its byte offset in a dump (--raw)", "type": "integer", "minimum": 0})j"};
+inline constexpr member word{"word", R"({"type": "integer", "minimum": 0, "maximum": 4294967295})"};
+inline constexpr member warning{
+    "warning", R"({"description": "whether the report warns", "type": "boolean"})"};
+inline constexpr member changed{
+    "changed",
+    R"({"description": "the fields whose values differ from the word before", "type": "array", "uniqueItems": true, "items": {"enum": [)",
+    true};
+// Those before the fields' members and those after them.
+inline constexpr std::array<member, 4> before_fields{file, line, offset, word};
+inline constexpr std::array<member, 2> after_fields{warning, changed};
+
+// "NAME": {"value": V, "text": TEXT}, a field's member.
+inline std::string field_member(const bit_field& f, std::uint32_t v)
+{
+    std::string out =
+        "\"" + std::string(f.name) + R"(": {"value": )" + std::to_string(v) + R"(, "text": )";
+    escape::append_json(out, f.texts.of(v));
+    return out + "}";
+}
+
+// The word's own members as one JSON object: the word and each field's.
+inline std::string word_object(const control_word& w)
+{
+    std::string out = "{\"" + std::string(word.name) + "\": " + std::to_string(w.word);
+    for (const bit_field& f : layout::all) {
+        out += ", " + field_member(f, f.of(w));
+    }
+    return out + "}";
+}
+}  // namespace row
+
 class rows {
     using bit_field = ctlword::bit_field;
 
@@ -83,10 +134,7 @@ public:
                 std::string cell = std::to_string(v) + " " + std::string(f->texts.of(v));
                 cell.resize(width, ' ');
                 cells.push_back(cell);
-                std::string object = R"(, ")" + std::string(f->name) + R"(": {"value": )" +
-                                     std::to_string(v) + R"(, "text": )";
-                escape::append_json(object, f->texts.of(v));
-                objects.push_back(object + "}");
+                objects.push_back(", " + row::field_member(*f, v));
             }
             cells_.push_back(std::move(cells));
             objects_.push_back(std::move(objects));
@@ -249,21 +297,35 @@ private:
         out_ += '\n';
     }
 
+    // "NAME": , a member's name.
+    void member(const row::member& m)
+    {
+        out_ += '"';
+        out_ += m.name;
+        out_ += "\": ";
+    }
+
     void json_row(std::uint64_t where, const control_word& w,
                   const std::array<bool, layout::all.size()>& changed)
     {
-        out_ += "{\"file\": ";
+        out_ += "{";
+        member(row::file);
         out_ += json_file_;
-        out_ += offsets_ ? ", \"offset\": " : ", \"line\": ";
+        out_ += ", ";
+        member(offsets_ ? row::offset : row::line);
         rows_detail::append_number(out_, where);
-        out_ += ", \"word\": ";
+        out_ += ", ";
+        member(row::word);
         rows_detail::append_number(out_, w.word);
         for (std::size_t k = 0; k < shown_.size(); ++k) {
             out_ += objects_[k][shown_[k]->of(w)];
         }
-        out_ += ", \"warning\": ";
+        out_ += ", ";
+        member(row::warning);
         out_ += warns(w) ? "true" : "false";
-        out_ += ", \"changed\": [";
+        out_ += ", ";
+        member(row::changed);
+        out_ += "[";
         bool more = false;
         for (std::size_t k = 0; k < shown_.size(); ++k) {
             if (changed[k]) {

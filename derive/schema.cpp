@@ -1,27 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The parts of the JSON Schema of a word's JSON row (python3 -m ctlword
-// --json, Word.to_dict()) that loop over the fields: each field's property
-// and its definition, one of its values with that value's text. The
-// template derive/templates/trace.schema.json.in holds the rest.
+// The JSON Schema of a word's JSON row (python3 -m ctlword --json,
+// Word.to_dict()), from the row's own description (core/rows.hpp): each
+// member, and each field's definition, one of its values with that value's
+// text. The template derive/templates/trace.schema.json.in holds the rest.
 #include <string>
 #include <vector>
 
 #include "derive.hpp"
 #include "escape.hpp"
+#include "rows.hpp"
 
 namespace derive {
 namespace {
 
 using ctlword::escape::json;
-
-std::string schema_properties()
-{
-    std::string out;
-    for (const bit_field& f : layout::all) {
-        out += "    " + json(f.name) + R"(: {"$ref": "#/$defs/)" + std::string(f.name) + "\"},\n";
-    }
-    return out;
-}
 
 std::string schema_names()
 {
@@ -29,7 +21,36 @@ std::string schema_names()
     for (const bit_field& f : layout::all) {
         names.push_back(json(f.name));
     }
-    return joined(names, ", ") + "\n";
+    return joined(names, ", ");
+}
+
+std::string member_schema(const ctlword::row::member& m)
+{
+    return "    " + json(m.name) + ": " + std::string(m.schema) +
+           (m.lists_fields ? schema_names() + "]}}" : "");
+}
+
+// Every member of the row, in its order, each field's by reference.
+std::string schema_properties()
+{
+    std::vector<std::string> members;
+    for (const ctlword::row::member& m : ctlword::row::before_fields) {
+        members.push_back(member_schema(m));
+    }
+    for (const bit_field& f : layout::all) {
+        members.push_back("    " + json(f.name) + R"(: {"$ref": "#/$defs/)" + std::string(f.name) +
+                          "\"}");
+    }
+    for (const ctlword::row::member& m : ctlword::row::after_fields) {
+        members.push_back(member_schema(m));
+    }
+    return joined(members, ",\n") + "\n";
+}
+
+// The member every row has.
+std::string schema_required()
+{
+    return json(ctlword::row::word.name) + "\n";
 }
 
 std::string schema_defs()
@@ -53,8 +74,8 @@ std::string schema_defs()
 }
 
 constexpr command commands[] = {
-    {"schema-properties", schema_properties, "the schema's property of each field"},
-    {"schema-names", schema_names, "the fields' names, for the schema's changed"},
+    {"schema-properties", schema_properties, "the schema's property of each member of a row"},
+    {"schema-required", schema_required, "the member every row has"},
     {"schema-defs", schema_defs, "the schema's definition of each field"},
 };
 

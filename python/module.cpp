@@ -22,6 +22,7 @@
 #include "hexval.hpp"
 #include "prose.hpp"
 #include "report.hpp"
+#include "rows.hpp"
 #include "trace.hpp"
 
 namespace py = pybind11;
@@ -418,15 +419,9 @@ void bind_word_reading(word_class& word)
         .def(
             "to_dict",
             [](const word_view& x) {
-                py::dict d;
-                d["word"] = x.w.word;
-                for (const ctlword::bit_field& f : layout::all) {
-                    py::dict field;
-                    field["value"] = x.w.*f.value;
-                    field["text"] = text_of(f, x.w.*f.value);
-                    d[py::str(std::string(f.name))] = field;
-                }
-                return d;
+                // The word's members of the trace table's JSON row, as the
+                // row maker writes them.
+                return py::module_::import("json").attr("loads")(ctlword::row::word_object(x.w));
             },
             "The word and each field's value and text, ready for json.dumps.");
 }
