@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -201,15 +202,43 @@ std::vector<report_case> golden_cases()
 
 INSTANTIATE_TEST_SUITE_P(GoldenWords, ToolReport, testing::ValuesIn(golden_cases()));
 
-// The same reports, reached by other ways of writing the words.
+// Other ways of writing a word, and the word the tool reads from each.
+struct argument_case {
+    std::string arg;
+    std::uint32_t word;
+};
+
+void PrintTo(const argument_case& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.arg);
+}
+
+class Arguments : public testing::TestWithParam<argument_case> {};
+
+// The tool reads the word the case gives: its report is that of the word
+// written plainly, its value line the word, nothing is on standard error
+// and the status is 0.
+TEST_P(Arguments, ReadAsTheWord)
+{
+    const std::uint32_t word = GetParam().word;
+    const outcome o = run({"ctlword", GetParam().arg});
+    const std::string value = std::to_string(static_cast<std::int32_t>(word));
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "the val is : " + value);
+    char plain[9];
+    static_cast<void>(std::snprintf(plain, sizeof plain, "%x", word));
+    EXPECT_EQ(o.out, run({"ctlword", plain}).out);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, ToolReport,
-    testing::Values(report_case{"0x40", "40.txt"}, report_case{"0X40", "40.txt"},
-                    report_case{" 40", "40.txt"}, report_case{"40zz", "40.txt"},
-                    report_case{"0000000040", "40.txt"}, report_case{"zz", "0.txt"},
-                    report_case{"", "0.txt"}, report_case{"- 1", "0.txt"},
-                    report_case{"-1", "ffffffff.txt"}, report_case{"123456789", "ffffffff.txt"},
-                    report_case{"-123456789", "ffffffff.txt"}, report_case{"C0040", "c0040.txt"}));
+    Readings, Arguments,
+    testing::Values(argument_case{"0x40", 0x40}, argument_case{"0X40", 0x40},
+                    argument_case{" 40", 0x40}, argument_case{"40zz", 0x40},
+                    argument_case{"0000000040", 0x40}, argument_case{"zz", 0},
+                    argument_case{"", 0}, argument_case{"- 1", 0},
+                    argument_case{"-1", 0xFFFFFFFF}, argument_case{"123456789", 0xFFFFFFFF},
+                    argument_case{"-123456789", 0xFFFFFFFF}, argument_case{"C0040", 0xC0040}));
 
 // The exit status never depends on whether the writes worked.
 TEST(Status, ReportIgnoresFailedWrites)

@@ -207,12 +207,17 @@ TEST(Layout, EachFieldAtItsBits)
     }
 }
 
-// atype stops at bit 6: the word 0xF0 gives atype 7 and sets xyblit.
-TEST(Layout, AtypeStopsAtBit6)
+// Each field stops where the next begins: a field's bits and the next
+// field's lowest bit give the one its largest value and the other 1.
+TEST(Layout, EachFieldStopsWhereTheNextBegins)
 {
-    const ctlword::control_word w = ctlword::split_control_word(0xF0);
-    EXPECT_EQ(w.atype, 7U);
-    EXPECT_EQ(w.xyblit, 1U);
+    const auto& all = ctlword::layout::all;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        const ctlword::control_word w =
+            ctlword::split_control_word(all[i].mask() | std::uint32_t{1} << all[i + 1].low);
+        EXPECT_EQ(w.*all[i].value, all[i].max()) << all[i].name;
+        EXPECT_EQ(w.*all[i + 1].value, 1U) << all[i + 1].name;
+    }
 }
 
 // A value is reserved exactly when the report names it as one, and each

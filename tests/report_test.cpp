@@ -114,13 +114,21 @@ TEST(Report, ValueLineIsSigned)
     }
 }
 
-// Bit 31 alone changes only the value line: the rest is the report of 0.
-TEST(Report, TopBitAloneIsTheReportOfZero)
+// A reserved bit alone changes only the value line: the rest is the report
+// of 0.
+TEST(Report, ReservedBitAloneIsTheReportOfZero)
 {
     const std::string zero = golden("0.txt");
-    std::string expect = "the val is : -2147483648\n";
-    expect += zero.substr(zero.find('\n') + 1);
-    EXPECT_EQ(report_of(0x80000000), expect) << golden_note("0.txt");
+    ASSERT_NE(ctlword::layout::reserved, 0U);
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        const std::uint32_t word = std::uint32_t{1} << bit;
+        if ((ctlword::layout::reserved & word) != 0) {
+            const std::string expect = "the val is : " +
+                                       std::to_string(static_cast<std::int32_t>(word)) +
+                                       zero.substr(zero.find('\n'));
+            EXPECT_EQ(report_of(word), expect) << "bit " << bit << "; " << golden_note("0.txt");
+        }
+    }
 }
 
 // The warning stands exactly when atype is block write and bop is not the

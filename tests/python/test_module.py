@@ -148,6 +148,11 @@ def named_reserved():
             "give one of them as a number")
 
 
+# A field of each kind, from the layout: one of one bit, the widest.
+ONE_BIT = next(f.name for f in ctlword.FIELDS if f.width == 1)
+WIDEST = max(ctlword.FIELDS, key=lambda f: f.width).name
+
+
 def limit(name, given):
     return lambda: f"{name} must be from 0 to {F[name].max}, not {given}"
 
@@ -163,14 +168,14 @@ BAD = [
     (lambda: ctlword.report(2**40), ValueError, "the word must be from 0 to 4294967295, not 1099511627776"),
     (lambda: ctlword.Word(None), TypeError, "the word must be an int, not NoneType"),
     (lambda: ctlword.encode(bop=F["bop"].max + 1), ValueError, limit("bop", 16)),
-    (lambda: ctlword.encode(xyblit=-1), ValueError, limit("xyblit", -1)),
-    (lambda: ctlword.encode(opacity=2**70), ValueError, limit("opacity", 2**70)),
+    (lambda: ctlword.encode(**{ONE_BIT: -1}), ValueError, limit(ONE_BIT, -1)),
+    (lambda: ctlword.encode(**{WIDEST: 2**70}), ValueError, limit(WIDEST, 2**70)),
     (lambda: ctlword.encode(bop=True), TypeError, "bop must be an int, one of its names or one of its texts, not bool"),
     (lambda: ctlword.encode(bop=12.0), TypeError, "bop must be an int, one of its names or one of its texts, not float"),
     (lambda: ctlword.encode(colour=1), TypeError, "ctlword has no field named 'colour'"),
     (lambda: ctlword.encode(opcode="no such text"), ValueError, "no value of opcode has the name or the text 'no such text'"),
     (lambda: ctlword.encode(opcode="reserved"), ValueError, named_reserved),
-    (lambda: ctlword.decode(0).replace(zmode=F["zmode"].max + 1), ValueError, limit("zmode", 8)),
+    (lambda: ctlword.decode(0).replace(**{ONE_BIT: 2}), ValueError, limit(ONE_BIT, 2)),
     (lambda: ctlword.decode(0).text("colour"), TypeError, "ctlword has no field named 'colour'"),
     (lambda: ctlword.read_hexval(40), TypeError, "the text must be str or bytes, not int"),
     (lambda: ctlword.fields_of(array.array("d", [1.0])), TypeError, WORDS_FORMAT.format("d", 1)),

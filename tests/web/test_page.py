@@ -12,11 +12,9 @@ violation at 1400 px and on a 375 px phone, and the bit row must fit on one
 line at 1024 px and wider. The page must make no request to the network. A
 browser that cannot start fails the test.
 
-Each check below is one concern; a failure in one, an exception among
-them (a field the cases name that the table no longer has, say), is
-collected under the check's name and the others still run.
-
-usage: web_test.py PAGE GOLDEN_DIR TOOL AXE_JS [SCREENSHOT_DIR]
+Each check below is one concern and one pytest case (pytest -k NAME runs
+it alone); a failure or an exception in one is that case's, and the others
+still run. conftest.py gives them the browser and what the build made.
 """
 import functools
 import json
@@ -32,8 +30,10 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import browser  # noqa: E402  (beside this file)
+import pytest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from chromium import browser  # noqa: E402  (in tests/)
 from golden import golden_words  # noqa: E402
 
 
@@ -204,8 +204,10 @@ def bits_clicked(t):
     pressed = [driver.find_element(By.CSS_SELECTOR, f'button[data-bit="{b}"]').get_attribute("aria-pressed")
                for b in range(8)]
     check("bits pressed for 70", pressed, ["false"] * 4 + ["true"] * 3 + ["false"])
-    check("name of bit 7", driver.find_element(By.CSS_SELECTOR, 'button[data-bit="7"]')
-          .get_attribute("aria-label"), "bit 7, xyblit")
+    for f in t.fields:
+        top = f["low"] + f["width"] - 1
+        check(f"name of bit {top}", driver.find_element(By.CSS_SELECTOR, f'button[data-bit="{top}"]')
+              .get_attribute("aria-label"), f"bit {top}, {f['name']}")
     driver.find_element(By.CSS_SELECTOR, 'button[data-bit="31"]').click()
     check("value line after bit 31", page.report(), run_tool("80000070"))
 
@@ -232,12 +234,19 @@ def keyboard(t):
 # and the bits follow.
 def field_controls(t):
     driver, page, check, failures, run_tool = t.driver, t.page, t.check, t.failures, t.run_tool
-    field_cases = [
-        ("0", "opcode", "8"), ("0", "atype", "4"), ("40", "bop", "12"),
-        ("0", "bitmod", "15"), ("ffffffff", "zmode", "0"), ("0", "xyblit", True),
-        ("ffffffff", "bgtransparent", False), ("0", "opacity", "15"),
-        ("c0170845", "opacity", "0"), ("c0170845", "atype", "7"),
-    ]
+    # Each field to its last value on 0 and to 0 on every bit set; and on a
+    # word that warns, each of the warning's fields set to end it.
+    field_cases = []
+    for f in t.fields:
+        one_bit = f["width"] == 1
+        field_cases.append(("0", f["name"], True if one_bit else str((1 << f["width"]) - 1)))
+        field_cases.append(("ffffffff", f["name"], False if one_bit else "0"))
+    for w in t.layout["warnings"]:
+        when, other = t.by_name[w["field"]], t.by_name[w["other"]]
+        other_value = 0 if w["other_value"] != 0 else 1
+        warns = f"{w['value'] << when['low'] | other_value << other['low']:x}"
+        field_cases.append((warns, w["other"], str(w["other_value"])))
+        field_cases.append((warns, w["field"], str(0 if w["value"] != 0 else 1)))
     for start, field, value in field_cases:
         case = f"{field} set to {value} on {start}"
         page.open("#" + start)
@@ -261,7 +270,8 @@ def field_controls(t):
         added = [line for line in after.split("\n") if line not in run_tool(start).split("\n")]
         if not any(line.endswith(named) or named + "," in line for line in after.split("\n")):
             failures.append(f"{case}: the report does not name {named!r}")
-        if len([line for line in added if not line.startswith(("the val is", "Error!"))]) > 1:
+        warnings = {w["text"] for w in t.layout["warnings"]}
+        if len([line for line in added if not line.startswith("the val is") and line not in warnings]) > 1:
             failures.append(f"{case}: more than the field's line changed: {added}")
         bits = page.bit_values()
         for other in bits:
@@ -610,6 +620,7 @@ def broken_module(t):
 # makes others): only the page itself, from disk.
 def network(t):
     driver, failures, url = t.driver, t.failures, t.url
+    t.page.open()  # at least this load, when the check runs alone
     requests = []
     for entry in driver.get_log("performance"):
         message = json.loads(entry["message"])["message"]
@@ -631,41 +642,41 @@ CHECKS = [golden_words_typed, bits_clicked, keyboard, field_controls, radix, wor
           accessibility, broken_module, network]
 
 
-def main():
-    page_path, golden_dir, tool, axe_path, derive = sys.argv[1:6]
-    screenshots = sys.argv[6] if len(sys.argv) > 6 else None
-    layout = json.loads(subprocess.run([derive, "layout-json"], capture_output=True, check=True).stdout)
-    if not os.path.exists(axe_path):
-        raise SystemExit(f"{axe_path} is missing: run npm ci --prefix tests")
-    with open(axe_path, encoding="utf-8") as f:
+@pytest.fixture(scope="session")
+def session():
+    """One browser for every case, on the page the build made, with the
+    tool, the layout, the golden words and axe-core: what the environment
+    names (CTLWORD_PAGE, CTLWORD_TOOL, CTLWORD_DERIVE, CTLWORD_GOLDEN,
+    CTLWORD_AXE, and CTLWORD_SCREENSHOTS, where the screenshots go)."""
+    env = os.environ
+    layout = json.loads(subprocess.run([env["CTLWORD_DERIVE"], "layout-json"], capture_output=True,
+                                       check=True).stdout)
+    if not os.path.exists(env["CTLWORD_AXE"]):
+        raise SystemExit(f"{env['CTLWORD_AXE']} is missing: run npm ci --prefix tests")
+    with open(env["CTLWORD_AXE"], encoding="utf-8") as f:
         axe_js = f.read()
-    failures = []
-    # One self-contained file, small enough to mail.
-    if os.path.getsize(page_path) >= 64 * 1024:
-        failures.append(f"{page_path} is {os.path.getsize(page_path)} bytes, not under 64 KB")
     with tempfile.TemporaryDirectory() as profile:
         driver = browser(profile, performance_log=True)
         try:
-            run = Run(driver, page_path, golden_dir, tool, axe_js, layout, screenshots, profile)
-            for each in CHECKS:
-                before = len(run.failures)
-                try:
-                    each(run)
-                except Exception as e:  # noqa: BLE001  (any fault of one check is that check's)
-                    said = (str(e).strip().splitlines() or [""])[0]
-                    run.failures.append(f"stopped by {type(e).__name__}: {said}")
-                failures += [f"[{each.__name__}] {f}" for f in run.failures[before:]]
+            yield Run(driver, env["CTLWORD_PAGE"], env["CTLWORD_GOLDEN"], env["CTLWORD_TOOL"], axe_js, layout,
+                      env.get("CTLWORD_SCREENSHOTS"), profile)
         finally:
             driver.quit()
 
-    if failures:
-        print("\n".join(failures))
-        return 1
-    print(f"the page matched the tool in every check: {', '.join(c.__name__ for c in CHECKS)}; "
-          f"{len(run.words)} golden words; axe-core found nothing at 1400 and 375 px; "
-          "it asked the network for nothing")
-    return 0
+
+@pytest.fixture
+def t(session):
+    session.failures = []
+    return session
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+# Each check a case of its own, run alone with pytest -k NAME.
+@pytest.mark.parametrize("check", CHECKS, ids=lambda c: c.__name__)
+def test_page(t, check):
+    check(t)
+    assert not t.failures, "\n".join(t.failures)
+
+
+# One self-contained file, small enough to mail.
+def test_page_is_one_small_file(t):
+    assert os.path.getsize(t.page_path) < 64 * 1024, f"{t.page_path} is {os.path.getsize(t.page_path)} bytes"
