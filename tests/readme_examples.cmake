@@ -1,20 +1,22 @@
 # SPDX-License-Identifier: MIT
-# The README's code examples are programs: each ```cpp and ```c block is
+# The docs' code examples are programs: in each of DOCS (the README, the
+# pages in docs/ and CONTRIBUTING.md), each ```cpp and ```c block is
 # compiled as it stands against the source tree's headers, with the
 # warnings as errors, and run; each ```python block is run with the built
 # module where it is built (PYTHON_DIR), and skipped otherwise. Each must
 # exit 0, and a Python example print exactly the lines that the comments of
 # its print calls give, in order.
 #
-# cmake -DREADME=... -DINCLUDE=... -DWORK=... -DCXX=... -DCC=... -DWARNINGS=...
+# cmake -DDOCS=... -DINCLUDE=... -DWORK=... -DCXX=... -DCC=... -DWARNINGS=...
 #       [-DPYTHON=... -DPYTHON_DIR=...] -P readme_examples.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-file(READ "${README}" text)
 separate_arguments(warnings UNIX_COMMAND "${WARNINGS}")
 
 set(count 0)
+foreach(README IN LISTS DOCS)
+file(READ "${README}" text)
 while(TRUE)
   string(REGEX MATCH "\n```(cpp|c|python)\n" fence "${text}")
   if(fence STREQUAL "")
@@ -36,7 +38,7 @@ while(TRUE)
       execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${PYTHON_DIR}" "${PYTHON}" "${source}"
                       RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
       if(NOT status EQUAL 0)
-        message(FATAL_ERROR "the README's example ${count} (python) fails:\n${program}\n${err}")
+        message(FATAL_ERROR "${README}: example ${count} (python) fails:\n${program}\n${err}")
       endif()
       set(want "")
       string(REGEX MATCHALL "print\\([^\n]*\\) *# [^\n]*" calls "${program}")
@@ -45,7 +47,7 @@ while(TRUE)
         string(APPEND want "${said}\n")
       endforeach()
       if(NOT out STREQUAL want)
-        message(FATAL_ERROR "the README's example ${count} (python) prints\n${out}where its comments say\n${want}")
+        message(FATAL_ERROR "${README}: example ${count} (python) prints\n${out}where its comments say\n${want}")
       endif()
     endif()
     continue()
@@ -59,14 +61,15 @@ while(TRUE)
   execute_process(COMMAND ${compile} ${warnings} ${include_flags} "${source}" -o "${WORK}/example-${count}"
                   RESULT_VARIABLE status ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the README's example ${count} (${language}) does not compile:\n${program}\n${err}")
+    message(FATAL_ERROR "${README}: example ${count} (${language}) does not compile:\n${program}\n${err}")
   endif()
   execute_process(COMMAND "${WORK}/example-${count}" RESULT_VARIABLE status OUTPUT_QUIET)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the README's example ${count} (${language}) exits with ${status}:\n${program}")
+    message(FATAL_ERROR "${README}: example ${count} (${language}) exits with ${status}:\n${program}")
   endif()
 endwhile()
+endforeach()
 if(count LESS 2)
-  message(FATAL_ERROR "found ${count} code examples in ${README}, not the C++ and the C one")
+  message(FATAL_ERROR "found ${count} code examples in ${DOCS}, not the C++ and the C one")
 endif()
 message("compiled and ran ${count} examples")

@@ -140,8 +140,7 @@ constexpr std::uint32_t reserved_mask(std::string_view field) noexcept
 }
 }  // namespace detail
 
-// F_names for each field named by a table (opcode_names, ...), F_texts for
-// each two-way one (xyblit_texts, ...).
+// F_names for each field F named by a table, F_texts for each two-way one.
 #define CTLWORD_NAMED(field, low, width, about, label, suffix)                                     \
     inline constexpr auto field##_names = detail::table_of<detail::lines_of(#field)>(#field);
 #define CTLWORD_TWO_WAY(field, low, width, about, label, suffix)                                   \
@@ -441,8 +440,7 @@ constexpr control_word split(std::uint32_t word, std::index_sequence<I...> /*fie
     return detail::split(word, std::make_index_sequence<layout::all.size()>{});
 }
 
-// A constant for each named value, FIELD_NAME: opcode_line_open,
-// atype_rpl, bop_zero, ...
+// A constant for each named value of each field, F_NAME.
 #define CTLWORD_FIELD(field, low, width, about, label, suffix)
 #define CTLWORD_VALUE(field, value, name, text)                                                    \
     inline constexpr std::uint32_t field##_##name = value;
