@@ -60,3 +60,51 @@ def test_each_warning_stands_where_and_when_the_tool_gives_it(layout, report):
                 assert added == ([w["text"]] if fires else []), hex(word)
                 if fires:
                     assert lines.index(w["text"]) == before, hex(word)
+
+
+def test_the_diagram_draws_each_field_at_its_bits(layout, derive):
+    lines = derive("diagram", check=True).stdout.decode("ascii").split("\n")
+    want, cells = [], []
+    fields = {f["low"] + f["width"] - 1: f for f in layout["fields"]}
+    bit = 31
+    while bit >= 0:
+        if bit in fields:
+            f = fields[bit]
+            want += [str(bit), str(f["low"])] if f["width"] > 1 else [str(bit)]
+            cells.append(f["name"] if f["width"] > 1 else "")
+            bit = f["low"] - 1
+        else:
+            assert bit in layout["reserved_bits"]
+            want.append(str(bit))
+            cells.append("//")
+            bit -= 1
+    # Bit 31 leftmost and bit 0 rightmost, every edge numbered.
+    assert lines[0].split() == want
+    assert [c.strip() for c in lines[2].split("|")[1:-1]] == cells
+    assert lines[1] == lines[3] and set(lines[1]) == {"+", "-"}
+    drops = "\n".join(lines[4:])
+    for f in layout["fields"]:
+        if f["width"] == 1:
+            assert f["name"] in drops.split(), f["name"]
+
+
+# Prose is wrapped at 80 columns exactly: no line longer, and none that
+# could have taken the next line's first word. (A line that quotes the
+# tool's text is not prose: it stays whole.)
+def test_prose_wraps_at_80_columns(derive):
+    for command in ("values-markdown", "lines-mdoc", "warning-markdown"):
+        lines = derive(command, check=True).stdout.decode("ascii").split("\n")
+        for line, after in zip(lines, lines[1:]):
+            assert line.startswith(".Dq ") or len(line) <= 80, (command, line)
+            if after and not after.startswith((".", "- ")) and not line.startswith("."):
+                assert len(line) + 1 + len(after.strip().split()[0]) > 80, (command, line, after)
+
+
+# The manual page's items: a field's line with a label quotes it, the rest
+# start with a capital, as a sentence does.
+def test_each_report_line_item_starts_as_a_sentence(derive):
+    lines = derive("lines-mdoc", check=True).stdout.decode("ascii").split("\n")
+    for k, line in enumerate(lines[:-1]):
+        if line == ".It":
+            first = lines[k + 1]
+            assert first.startswith(".Dq ") or first[0].isupper(), first

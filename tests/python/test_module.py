@@ -257,6 +257,26 @@ def test_version_and_signatures():
     encode = inspect.signature(ctlword.encode).parameters
     assert list(encode) == names and all(p.kind is p.KEYWORD_ONLY and p.default == 0 for p in encode.values())
     assert list(inspect.signature(ctlword.Word.replace).parameters) == ["self", *names]
+    # The annotations and names help() shows, and the keywords each takes.
+    assert ctlword.Word.replace.__name__ == "replace"
+    for p in [*encode.values(), *list(inspect.signature(ctlword.Word.replace).parameters.values())[1:]]:
+        assert p.annotation == "int | str", p.name
+    assert inspect.signature(ctlword.encode).return_annotation == "int"
+    assert inspect.signature(ctlword.Word.replace).return_annotation == "Word"
+    assert ctlword.decode(word=0x40) == ctlword.decode(0x40) == ctlword.Word(word=0x40)
+    assert ctlword.report(word=0x40) == ctlword.report(0x40)
+    assert ctlword.read_hexval(text="40zz") == 0x40
+    assert ctlword.decode(0x40).text(name="bop") == ctlword.decode(0x40).text("bop")
+    assert ctlword.decode(0x40).diff(other=ctlword.decode(0)) == ctlword.decode(0x40).diff(ctlword.decode(0))
+    data = (0xC0040).to_bytes(4, "little")
+    assert ctlword.fields_of(words=data, byteorder="little")["bop"].tolist() == ctlword.fields_of(
+        data, byteorder="little")["bop"].tolist()
+
+
+def test_each_field_s_docstring_gives_its_bits():
+    for f in ctlword.FIELDS:
+        bits = "1 bit" if f.width == 1 else f"{f.width} bits"
+        assert getattr(ctlword.Word, f.name).__doc__ == f"{f.about} ({bits} from bit {f.low}).", f.name
 
 
 def test_the_public_names():

@@ -158,6 +158,8 @@ def test_several_files_say_which_and_start_afresh(tmp_path):
     assert changed == [[], ["bop"], []]
     table = trace(str(one), str(two)).stdout.decode().splitlines()
     assert [r.split()[0] for r in table[1:]] == [f"{one}:1", f"{one}:2", f"{two}:1"]
+    # The table's marks start afresh too: the first row of each file has none.
+    assert ["*" in r for r in table[1:]] == [False, True, False]
 
 
 def test_gzip_is_read_through(tmp_path):
@@ -165,6 +167,54 @@ def test_gzip_is_read_through(tmp_path):
     with open(TRACE, "rb") as f:
         log.write_bytes(gzip.compress(f.read()))
     assert rows("--find", FIND, str(log))[0] == [(str(log), line, word) for _, line, word in rows("--find", FIND, TRACE)[0]]
+
+
+def test_a_cut_gzip_file_is_a_failure_that_names_it(tmp_path):
+    log = tmp_path / "cut.log.gz"
+    with open(TRACE, "rb") as f:
+        whole = gzip.compress(f.read())
+    log.write_bytes(whole[:len(whole) // 2])
+    run = trace(str(log))
+    assert run.returncode == 1
+    assert run.stderr.decode().startswith(f"{PROG}: {log}: not a whole gzip file (")
+    assert b"Traceback" not in run.stderr
+
+
+# The readers' chunks, on reads of a few bytes at a time: a raw dump's
+# words are whole across reads, with the bytes of a word cut by a read
+# kept for the next; a log's chunks end where lines end, a first read with
+# no line end included.
+def test_chunks_end_at_whole_words_and_lines(monkeypatch):
+    import io
+
+    from ctlword import __main__ as main
+
+    monkeypatch.setattr(main, "CHUNK", 3)
+    monkeypatch.setattr(main, "BINARY_WINDOW", 2)
+    dump = bytes(range(1, 11))
+    words = list(main._words(io.BytesIO(dump)))
+    assert b"".join(words) == dump and all(len(w) % 4 == 0 for w in words[:-1]) and words[-1] == dump[8:]
+    log = b"c0040\n41\n\n42"
+    chunks = list(main._chunks(io.BytesIO(log), "log"))
+    assert b"".join(chunks) == log and all(c.endswith(b"\n") for c in chunks[:-1]) and chunks[-1] == b"42"
+
+
+# The row maker by its keywords, as __main__ calls it.
+def test_the_row_maker_takes_its_keywords():
+    from ctlword._ctlword import _TraceRows
+
+    rows = _TraceRows(json=True, fields=["bop"], changed_only=False, offsets=False)
+    rows.start(label="", json_file='"k.log"')
+    assert rows.lines(chunk=b"40\nzz\n", first=1) == 2
+    rows.found(texts=[b"c0040"], lines=[3])
+    got = [json.loads(line) for line in bytes(rows.take()).splitlines()]
+    assert [(r["file"], r["line"], r["word"], r["changed"]) for r in got] == [("k.log", 1, 0x40, []),
+                                                                              ("k.log", 3, 0xC0040, ["bop"])]
+    assert rows.skipped == 1
+    raw = _TraceRows(json=True, fields=[], changed_only=False, offsets=True)
+    raw.start(label="", json_file='"d"')
+    raw.packed(chunk=bytes([0x40, 0, 0, 0]), first=8, big_endian=False)
+    assert json.loads(bytes(raw.take()))["offset"] == 8
 
 
 def test_a_binary_file_is_named_and_the_others_read(tmp_path):
@@ -209,6 +259,9 @@ def test_fields_and_changed_only():
     [
         (["no-such-file"], 1, f"{PROG}: no-such-file: No such file or directory\n"),
         ([HERE], 1, f"{PROG}: {HERE}: Is a directory\n"),
+        # A read that fails: the kernel refuses this process's own memory
+        # at address 0.
+        (["/proc/self/mem"], 1, f"{PROG}: /proc/self/mem: Input/output error\n"),
         (["--find", "ctl=[0-9a-f]+", TRACE], 2,
          f"{PROG}: error: --find 'ctl=[0-9a-f]+' has no group: put the word in one, as in 'ctl=(0x[0-9a-f]+)'\n"),
         (["--find", "([0-9", TRACE], 2, f"{PROG}: error: bad --find pattern '([0-9': {BAD_PATTERN}\n"),
