@@ -231,14 +231,15 @@ TEST_P(Arguments, ReadAsTheWord)
     EXPECT_EQ(o.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, Arguments,
-    testing::Values(argument_case{"0x40", 0x40}, argument_case{"0X40", 0x40},
-                    argument_case{" 40", 0x40}, argument_case{"40zz", 0x40},
-                    argument_case{"0000000040", 0x40}, argument_case{"zz", 0},
-                    argument_case{"", 0}, argument_case{"- 1", 0},
-                    argument_case{"-1", 0xFFFFFFFF}, argument_case{"123456789", 0xFFFFFFFF},
-                    argument_case{"-123456789", 0xFFFFFFFF}, argument_case{"C0040", 0xC0040}));
+INSTANTIATE_TEST_SUITE_P(Readings, Arguments,
+                         testing::Values(argument_case{"0x40", 0x40}, argument_case{"0X40", 0x40},
+                                         argument_case{" 40", 0x40}, argument_case{"40zz", 0x40},
+                                         argument_case{"0000000040", 0x40}, argument_case{"zz", 0},
+                                         argument_case{"", 0}, argument_case{"- 1", 0},
+                                         argument_case{"-1", 0xFFFFFFFF},
+                                         argument_case{"123456789", 0xFFFFFFFF},
+                                         argument_case{"-123456789", 0xFFFFFFFF},
+                                         argument_case{"C0040", 0xC0040}));
 
 // The exit status never depends on whether the writes worked.
 TEST(Status, ReportIgnoresFailedWrites)

@@ -123,9 +123,9 @@ TEST(Report, ReservedBitAloneIsTheReportOfZero)
     for (unsigned bit = 0; bit < 32; ++bit) {
         const std::uint32_t word = std::uint32_t{1} << bit;
         if ((ctlword::layout::reserved & word) != 0) {
-            const std::string expect = "the val is : " +
-                                       std::to_string(static_cast<std::int32_t>(word)) +
-                                       zero.substr(zero.find('\n'));
+            const std::string expect =
+                "the val is : " + std::to_string(static_cast<std::int32_t>(word)) +
+                zero.substr(zero.find('\n'));
             EXPECT_EQ(report_of(word), expect) << "bit " << bit << "; " << golden_note("0.txt");
         }
     }
