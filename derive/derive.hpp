@@ -64,6 +64,10 @@ std::string upper(std::string_view name);
 // Text as lines of at most 80 bytes, broken at spaces; each line after the
 // first starts with indent.
 std::string wrapped(std::string_view text, std::string_view indent = "");
+// A file's bytes; error set, and "" given, where it cannot be read.
+std::string read_file(const std::string& path, std::string& error);
+// Each line of text, indented four spaces: a markdown code block.
+std::string indented(const std::string& text);
 // The rule of a warning, by its fields' names and its values' numbers and
 // names: "atype is 4 (blk) and bop is not 12 (source)", each name between
 // two quotes.

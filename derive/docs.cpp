@@ -334,20 +334,6 @@ std::string facts()
            "The report has " + lines + " lines, or " + with_warning + " with the warning.\n";
 }
 
-// Each line of text, indented four spaces: a markdown code block.
-std::string indented(const std::string& text)
-{
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        out += "    " + text.substr(at, next - at);
-        at = next;
-    }
-    return out;
-}
-
 std::string diagram_markdown()
 {
     return indented(diagram());

@@ -53,22 +53,9 @@ struct made {
 
 made read_file(const std::string& path)
 {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-        return {"", path + ": " + std::strerror(errno)};
-    }
-    std::string text;
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        text.append(chunk, n);
-    }
-    const bool failed = std::ferror(in) != 0;
-    static_cast<void>(std::fclose(in));
-    if (failed) {
-        return {"", path + ": cannot be read"};
-    }
-    return {text, ""};
+    made out;
+    out.text = derive::read_file(path, out.error);
+    return out;
 }
 
 // A command's output by name, its manifest given; error set where there is

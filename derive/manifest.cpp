@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The list of files made from the table, derive/outputs.txt, as the README
 // shows it.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,19 +41,14 @@ std::string code(const std::string& text)
 // it, the committed copy and where it is installed.
 std::string outputs_markdown(const std::string& manifest, std::string& error)
 {
-    std::FILE* in = manifest.empty() ? nullptr : std::fopen(manifest.c_str(), "rb");
-    if (in == nullptr) {
-        error =
-            manifest.empty() ? "outputs-markdown needs -m MANIFEST" : manifest + ": cannot be read";
+    if (manifest.empty()) {
+        error = "outputs-markdown needs -m MANIFEST";
         return "";
     }
-    std::string text;
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        text.append(chunk, n);
+    const std::string text = read_file(manifest, error);
+    if (!error.empty()) {
+        return "";
     }
-    static_cast<void>(std::fclose(in));
     std::string out =
         "| In the build folder | Made by | Committed copy | Installed in | What it is |\n"
         "|---|---|---|---|---|\n";

@@ -24,15 +24,7 @@ constexpr std::uint32_t shown = 0x40;
 
 std::string report_markdown()
 {
-    std::string out;
-    const std::string text = report(shown);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t next = text.find('\n', at) + 1;
-        out += "    " + text.substr(at, next - at);
-        at = next;
-    }
-    return out;
+    return indented(report(shown));
 }
 
 std::string report_mdoc()

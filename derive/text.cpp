@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The ways of saying a field, a value or a list that more than one of
 // ctlword-derive's outputs uses.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "derive.hpp"
 
 #include "prose.hpp"
@@ -96,6 +100,41 @@ std::string wrapped(std::string_view text, std::string_view indent)
         text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
     }
     return out + "\n";
+}
+
+std::string read_file(const std::string& path, std::string& error)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return "";
+    }
+    std::string text;
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        text.append(chunk, n);
+    }
+    const bool failed = std::ferror(in) != 0;
+    static_cast<void>(std::fclose(in));
+    if (failed) {
+        error = path + ": cannot be read";
+        return "";
+    }
+    return text;
+}
+
+std::string indented(const std::string& text)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        out += "    " + text.substr(at, next - at);
+        at = next;
+    }
+    return out;
 }
 
 std::string rule_of(const ctlword::warning& w, std::string_view quote)

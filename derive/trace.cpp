@@ -4,7 +4,6 @@
 // the log read as one word. The log is named in its rows as the test runs
 // it, from the log's own folder, so that they are the same in every
 // checkout.
-#include <cstdio>
 #include <string>
 
 #include "derive.hpp"
@@ -15,18 +14,10 @@ namespace derive {
 
 std::string trace_rows(const std::string& path, bool json, std::string& error)
 {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-        error = path + ": cannot be read";
+    const std::string text = read_file(path, error);
+    if (!error.empty()) {
         return "";
     }
-    std::string text;
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        text.append(chunk, n);
-    }
-    static_cast<void>(std::fclose(in));
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     ctlword::rows rows(json, {}, false, false);
