@@ -47,6 +47,7 @@ std::string layout_json()
         }
     }
     std::vector<std::string> warnings;
+    warnings.reserve(layout::warnings.size());
     for (const ctlword::warning& w : layout::warnings) {
         warnings.push_back("  {\"field\": " + json(w.when.name) + ", \"value\": " + number(w.is) +
                            ", \"other\": " + json(w.other.name) + ", \"other_value\": " +

@@ -10,7 +10,9 @@
 // output, so that the prose stays in the template and only what loops over
 // fields is made here; "blocks FILE" writes a document with each derived
 // block made anew; "report HEXVAL" writes the tool's report of a word.
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -104,6 +106,42 @@ made fill(const std::string& path, const std::string& manifest)
     return {out + text.substr(at), ""};
 }
 
+// The marks of a derived block: HTML comments in markdown, roff comments
+// in anything else.
+struct block_marks {
+    std::string begin;  // before the block's command, at the start of a line
+    std::string close;  // after the command, on its line
+    std::string end;    // the line that ends the block
+};
+
+block_marks marks_of(const std::string& path)
+{
+    const bool markdown = path.size() >= 3 && path.compare(path.size() - 3, 3, ".md") == 0;
+    if (markdown) {
+        return {"<!-- derived: ", " -->", "<!-- end derived -->\n"};
+    }
+    return {".\\\" derived: ", "", ".\\\" end derived\n"};
+}
+
+// How many lines of text end before `to`, from `from`.
+std::size_t lines_between(const std::string& text, std::size_t from, std::size_t to)
+{
+    return static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                               text.begin() + static_cast<std::ptrdiff_t>(to),
+                                               '\n'));
+}
+
+// "FILE:LINE: what".
+std::string at_line(const std::string& path, std::size_t line, const std::string& what)
+{
+    std::string out = path;
+    out += ':';
+    out += derive::number(line);
+    out += ": ";
+    out += what;
+    return out;
+}
+
 // The document with each derived block made anew: between a line that
 // starts with the begin mark and names a command, and the next line that
 // is the end mark.
@@ -113,43 +151,35 @@ made blocks(const std::string& path, const std::string& manifest)
     if (!in.error.empty()) {
         return in;
     }
-    const bool markdown = path.size() >= 3 && path.compare(path.size() - 3, 3, ".md") == 0;
-    const std::string begin = markdown ? "<!-- derived: " : ".\\\" derived: ";
-    const std::string close = markdown ? " -->" : "";
-    const std::string end = markdown ? "<!-- end derived -->\n" : ".\\\" end derived\n";
+    const block_marks m = marks_of(path);
     const std::string& text = in.text;
     std::string out;
     std::size_t at = 0;
     std::size_t line = 1;
-    for (std::size_t mark = text.find(begin); mark != std::string::npos;
-         mark = text.find(begin, at)) {
-        for (std::size_t k = at; k < mark; ++k) {
-            line += text[k] == '\n' ? 1 : 0;
-        }
+    for (std::size_t mark = text.find(m.begin); mark != std::string::npos;
+         mark = text.find(m.begin, at)) {
+        line += lines_between(text, at, mark);
         const std::size_t name_end = text.find('\n', mark);
-        std::string name = text.substr(mark + begin.size(), name_end - mark - begin.size());
-        if (name.size() >= close.size() &&
-            name.compare(name.size() - close.size(), close.size(), close) == 0) {
-            name.erase(name.size() - close.size());
+        std::string name = text.substr(mark + m.begin.size(), name_end - mark - m.begin.size());
+        if (name.size() >= m.close.size() &&
+            name.compare(name.size() - m.close.size(), m.close.size(), m.close) == 0) {
+            name.erase(name.size() - m.close.size());
         }
         const std::size_t body = name_end == std::string::npos ? text.size() : name_end + 1;
-        const std::size_t stop = text.find(end, body);
-        if (name_end == std::string::npos || stop == std::string::npos ||
-            (stop > 0 && text[stop - 1] != '\n')) {
-            return {"", path + ":" + derive::number(line) + ": the block \"" + name +
-                            "\" has no end mark"};
+        const std::size_t stop = text.find(m.end, body);
+        if (name_end == std::string::npos || stop == std::string::npos || text[stop - 1] != '\n') {
+            return {"", at_line(path, line, "the block \"" + name + "\" has no end mark")};
         }
         std::string error;
         const std::string part = run(name, manifest, error);
         if (!error.empty()) {
-            return {"", path + ":" + derive::number(line) + ": no command for the block \"" + name +
-                            "\""};
+            return {"", at_line(path, line, "no command for the block \"" + name + "\"")};
         }
-        out += text.substr(at, body - at) + part + end;
-        for (std::size_t k = mark; k < stop + end.size(); ++k) {
-            line += text[k] == '\n' ? 1 : 0;
-        }
-        at = stop + end.size();
+        out.append(text, at, body - at);
+        out += part;
+        out += m.end;
+        line += lines_between(text, mark, stop + m.end.size());
+        at = stop + m.end.size();
     }
     return {out + text.substr(at), ""};
 }

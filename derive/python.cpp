@@ -31,7 +31,7 @@ std::string class_name(std::string_view name)
 // A docstring: the text, escaped for the inside of a string literal.
 std::string docstring(std::string_view text)
 {
-    return "\"\"\"" + ctlword::escape::python_text(text) + "\"\"\"";
+    return R"(""")" + ctlword::escape::python_text(text) + R"(""")";
 }
 
 // Each field as an attribute of the Python module's Word.

@@ -18,6 +18,7 @@ using ctlword::escape::json;
 std::string schema_names()
 {
     std::vector<std::string> names;
+    names.reserve(layout::all.size());
     for (const bit_field& f : layout::all) {
         names.push_back(json(f.name));
     }
@@ -34,6 +35,8 @@ std::string member_schema(const ctlword::row::member& m)
 std::string schema_properties()
 {
     std::vector<std::string> members;
+    members.reserve(ctlword::row::before_fields.size() + layout::all.size() +
+                    ctlword::row::after_fields.size());
     for (const ctlword::row::member& m : ctlword::row::before_fields) {
         members.push_back(member_schema(m));
     }

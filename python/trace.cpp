@@ -19,6 +19,7 @@ ctlword::rows make_rows(bool json, const std::vector<std::string>& names, bool c
                         bool offsets)
 {
     std::vector<const ctlword::bit_field*> shown;
+    shown.reserve(names.size());
     for (const std::string& name : names) {
         shown.push_back(&field_named(name));
     }

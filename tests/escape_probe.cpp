@@ -28,7 +28,11 @@ int main(int argc, char* argv[])
         out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<texts>\n";
         for (int i = 2; i < argc; ++i) {
             const std::string text = ctlword::escape::xml(argv[i]);
-            out += "  <text value=\"" + text + "\">" + text + "</text>\n";
+            out += "  <text value=\"";
+            out += text;
+            out += "\">";
+            out += text;
+            out += "</text>\n";
         }
         out += "</texts>\n";
     } else {

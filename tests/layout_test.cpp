@@ -122,7 +122,7 @@ static_assert(!ctlword::value_once(
     {0, 1, "f", nullptr, "", 0, ctlword::two_way{}, "", "", {same_name, 2}}, same_name[1]));
 static_assert(!ctlword::value_once(
     {0, 1, "f", nullptr, "", 0, ctlword::two_way{}, "", "", {same_value, 2}}, same_value[1]));
-static_assert(ctlword::text_printable(" ~ (D & S) \\ \"x\""));
+static_assert(ctlword::text_printable(R"t( ~ (D & S) \ "x")t"));
 static_assert(!ctlword::text_printable(""));
 static_assert(!ctlword::text_printable("tab\there"));
 static_assert(!ctlword::text_printable("caf\xc3\xa9"));

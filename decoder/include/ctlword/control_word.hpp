@@ -39,8 +39,10 @@ struct two_way {
     [[nodiscard]] constexpr std::string_view of(bool on) const noexcept { return on ? set : clear; }
 };
 
-// One value of a field, as its line in fields.def gives it.
-struct value_record {
+// One value of a field, as its line in fields.def gives it, its members in
+// the order of that line. (Constant data, so the padding that order costs
+// is never paid at run time.)
+struct value_record {  // NOLINT(clang-analyzer-optin.performance.Padding)
     enum class kinds : unsigned char {
         named,     // a value with a meaning, its name and its text
         reserved,  // a value the engine gives no meaning: its text, no name
@@ -464,12 +466,18 @@ struct warning {
 };
 
 namespace layout {
-// Every warning of fields.def, in its order there.
-inline constexpr std::size_t warning_count = 0
+namespace detail {
+// One mark for each warning of fields.def, after one that stands for none.
+inline constexpr char warning_marks[] = {
+    '-',
 #define CTLWORD_FIELD(field, low, width, about, label, suffix)
-#define CTLWORD_WARNING(field, value, other, other_value, before, text) +1
+#define CTLWORD_WARNING(field, value, other, other_value, before, text) '-',
 #include "fields.def"
-    ;
+};
+}  // namespace detail
+
+// Every warning of fields.def, in its order there.
+inline constexpr std::size_t warning_count = std::size(detail::warning_marks) - 1;
 inline constexpr std::array<warning, warning_count> warnings{{
 #define CTLWORD_FIELD(field, low, width, about, label, suffix)
 #define CTLWORD_WARNING(field, value, other, other_value, before, text)                            \
