@@ -5,10 +5,12 @@ layout). Inside GDB:
     (gdb) python import ctlword.gdb
 
 gives the command `ctlword EXPR`, which prints the tool's report of the
-expression's value, and a pretty-printer for ctlword::control_word that
-shows each field's value with its name (or its text, for a value that has
-none). A value that is not an integer, or is wider than 32 bits, is GDB's
-own one-line error.
+expression's value (an integer, a reference to one, or a
+ctlword::control_word, whose report is that of the word its members make),
+and a pretty-printer for ctlword::control_word that shows each member the
+program holds with its value's name (or its text, for a value that has
+none), a member too wide for its field marked as such. A value that is no
+word is GDB's own one-line error, which says what was given.
 """
 
 from __future__ import annotations
@@ -18,26 +20,50 @@ from typing import Any, Iterator, Optional
 import gdb  # type: ignore[import]  # GDB's own, inside GDB alone
 
 from . import FIELDS, decode, report
-from ._ctlword import Word
+from ._ctlword import Field
 
 
-def said(word: Word, name: str) -> str:
-    """A field's value with its name, or its text where it has none."""
-    value = getattr(word, name)
-    field = next(f for f in FIELDS if f.name == name)
+def said(field: Field, value: int) -> str:
+    """A member's value with its name, or its text where it has none; a value
+    too wide for the field is marked, never cut."""
+    if not 0 <= value <= field.max:
+        return f"{value} (wider than {field.name}'s {field.width} {'bit' if field.width == 1 else 'bits'})"
     names = {v: n for n, v in field.names.items()}
     return f"{value} ({names[value]})" if value in names else f"{value} ({field.texts[value]!r})"
 
 
+def _is_record(value: Any) -> bool:
+    return bool(value.type.strip_typedefs().unqualified().tag == "ctlword::control_word")
+
+
+def _record_word(value: Any, what: str) -> int:
+    """The word a record's members make, its reserved bits from its word."""
+    word = decode(int(value["word"]) & 0xFFFFFFFF)
+    members = {}
+    for f in FIELDS:
+        member = int(value[f.name])
+        if not 0 <= member <= f.max:
+            raise gdb.GdbError(f"ctlword: {what}.{f.name} is {member}, wider than {f.name}'s {f.width} "
+                               f"{'bit' if f.width == 1 else 'bits'}")
+        members[f.name] = member
+    return word.replace(**members).word
+
+
 def word_of(value: Any, what: str) -> int:
     """The value as a word, or GDB's error, one line."""
+    if value.type.strip_typedefs().code in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF):
+        value = value.referenced_value()
+    if _is_record(value):
+        return _record_word(value, what)
     if value.type.strip_typedefs().code not in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_ENUM, gdb.TYPE_CODE_CHAR,
                                                 gdb.TYPE_CODE_BOOL):
         raise gdb.GdbError(f"ctlword: {what} is not an integer")
     number = int(value)
-    if not 0 <= number <= 0xFFFFFFFF:
-        if number < 0 and value.type.sizeof <= 4:
-            return number & 0xFFFFFFFF  # a signed 32-bit word, as the engine sees its bits
+    if number < 0 and value.type.sizeof <= 4:
+        return number & 0xFFFFFFFF  # a signed 32-bit word, as the engine sees its bits
+    if number < 0:
+        raise gdb.GdbError(f"ctlword: {what} is {number}, a negative number, not a word")
+    if number > 0xFFFFFFFF:
         raise gdb.GdbError(f"ctlword: {what} is {number:#x}, wider than the 32-bit word")
     return number
 
@@ -60,22 +86,22 @@ class Command(gdb.Command):  # type: ignore[misc]
 
 
 class Printer:
-    """ctlword::control_word: the word, and each field's value and name."""
+    """ctlword::control_word: its word, and each member as the program holds
+    it, with its value's name."""
 
     def __init__(self, value: Any) -> None:
-        self.word = decode(int(value["word"]) & 0xFFFFFFFF)
+        self.value = value
 
     def to_string(self) -> str:
-        return f"ctlword::control_word {self.word.word:#010x}"
+        return f"ctlword::control_word {int(self.value['word']) & 0xFFFFFFFF:#010x}"
 
     def children(self) -> Iterator[tuple[str, str]]:
         for f in FIELDS:
-            yield f.name, said(self.word, f.name)
+            yield f.name, said(f, int(self.value[f.name]))
 
 
 def lookup(value: Any) -> Optional[Printer]:
-    name = value.type.strip_typedefs().unqualified().tag
-    return Printer(value) if name == "ctlword::control_word" else None
+    return Printer(value) if _is_record(value) else None
 
 
 Command()

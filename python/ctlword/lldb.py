@@ -5,9 +5,12 @@ layout):
     (lldb) command script import ctlword.lldb
 
 gives the command `ctlword EXPR`, which prints the tool's report of the
-expression's value, and a summary for ctlword::control_word that names
-each field's value. A value that is not an integer, or is wider than 32
-bits, is LLDB's own one-line error. Debian's lldb-14 finds its Python
+expression's value (an integer, a reference to one, or a
+ctlword::control_word, whose report is that of the word its members make),
+and a summary for ctlword::control_word that shows each member the program
+holds with its value's name, a member too wide for its field marked as
+such. A value that is no word is LLDB's own one-line error, which says what
+was given. Debian's lldb-14 finds its Python
 module only with /usr/lib/llvm-14/lib/python3.11/dist-packages on
 PYTHONPATH.
 """
@@ -21,27 +24,57 @@ import lldb  # type: ignore[import]  # LLDB's own, inside LLDB alone
 from . import FIELDS, decode, report
 
 
-def _named(word: int) -> str:
-    w = decode(word)
+def _bits(f: Any) -> str:
+    return f"{f.width} {'bit' if f.width == 1 else 'bits'}"
+
+
+def _member(value: Any, f: Any) -> int:
+    return int(value.GetChildMemberWithName(f.name).GetValueAsUnsigned())
+
+
+def _named(value: Any) -> str:
+    """Each member as the program holds it, with its value's name; a value
+    too wide for its field is marked, never cut."""
     parts = []
     for f in FIELDS:
-        value = getattr(w, f.name)
+        member = _member(value, f)
         names = {v: n for n, v in f.names.items()}
-        parts.append(f"{f.name}={value} ({names[value]})" if value in names else f"{f.name}={value}")
+        if member > f.max:
+            parts.append(f"{f.name}={member} (wider than {f.name}'s {_bits(f)})")
+        else:
+            parts.append(f"{f.name}={member} ({names[member]})" if member in names else f"{f.name}={member}")
+    word = value.GetChildMemberWithName("word").GetValueAsUnsigned() & 0xFFFFFFFF
     return f"{word:#010x}: " + ", ".join(parts)
+
+
+def _is_record(value: Any) -> bool:
+    return bool(value.GetType().GetCanonicalType().GetUnqualifiedType().GetName() == "ctlword::control_word")
 
 
 def _word(value: Any, what: str) -> tuple[int, str]:
     """The value as a word, or why it is none."""
     if value.GetError().Fail():
         return 0, value.GetError().GetCString() or f"cannot evaluate {what}"
+    if value.GetType().IsReferenceType():
+        value = value.Dereference()
+    if _is_record(value):
+        members = {}
+        for f in FIELDS:
+            member = _member(value, f)
+            if member > f.max:
+                return 0, f"ctlword: {what}.{f.name} is {member}, wider than {f.name}'s {_bits(f)}"
+            members[f.name] = member
+        word = value.GetChildMemberWithName("word").GetValueAsUnsigned() & 0xFFFFFFFF
+        return decode(word).replace(**members).word, ""
     flags = value.GetType().GetCanonicalType().GetTypeFlags()
     if not flags & (lldb.eTypeIsInteger | lldb.eTypeIsEnumeration):
         return 0, f"ctlword: {what} is not an integer"
     number = value.GetValueAsSigned() if flags & lldb.eTypeIsSigned else value.GetValueAsUnsigned()
     if number < 0 and value.GetByteSize() <= 4:
         return number & 0xFFFFFFFF, ""  # a signed 32-bit word, as the engine sees its bits
-    if not 0 <= number <= 0xFFFFFFFF:
+    if number < 0:
+        return 0, f"ctlword: {what} is {number}, a negative number, not a word"
+    if number > 0xFFFFFFFF:
         return 0, f"ctlword: {what} is {number:#x}, wider than the 32-bit word"
     return number, ""
 
@@ -62,8 +95,8 @@ def command(debugger: Any, argument: str, context: Any, result: Any, internal: d
 
 
 def summary(value: Any, internal: dict[str, Any]) -> str:
-    """ctlword::control_word: the word and each field's value and name."""
-    return _named(value.GetChildMemberWithName("word").GetValueAsUnsigned() & 0xFFFFFFFF)
+    """ctlword::control_word: the word and each member with its value's name."""
+    return _named(value)
 
 
 def __lldb_init_module(debugger: Any, internal: dict[str, Any]) -> None:

@@ -24,7 +24,9 @@ import ctlword  # noqa: E402  (the build's module)
 BEFORE_RUN = [("no frame", "ctlword 0x40"), ("usage", "ctlword")]
 STOPPED = [("word", "ctlword word"), ("all set", "ctlword all_set"), ("minus one, 32 bits", "ctlword minus_one_32"),
            ("not a word", "ctlword not_a_word"), ("too wide", "ctlword too_wide"),
-           ("just wider", "ctlword just_wider"), ("minus one, 64 bits", "ctlword minus_one_64")]
+           ("just wider", "ctlword just_wider"), ("minus one, 64 bits", "ctlword minus_one_64"),
+           ("a cast", "ctlword (long)-1"), ("a reference", "ctlword cmds[3]"), ("a record", "ctlword job.ctl"),
+           ("a member too wide", "ctlword wide")]
 KINDS = ["gdb", "lldb"]
 MARK = "=== "
 
@@ -42,7 +44,9 @@ def batch(kind):
     for name, command in BEFORE_RUN:
         commands += [f"{python} print('{MARK}{name}')", command]
     commands += ["breakpoint set -n stop" if kind == "lldb" else "break stop", "run"]
-    for name, command in STOPPED + [("record", record)]:
+    shown = [("record", f"{record}"), ("job", f"{record.replace('record', 'job.ctl')}"),
+             ("wide record", f"{record.replace('record', 'wide')}")]
+    for name, command in STOPPED + shown:
         commands += [f"{python} print('{MARK}{name}')", command]
     commands += [f"{python} print('{MARK}end')"]
     if kind == "lldb":
@@ -80,8 +84,16 @@ def tool_report(word):
     return run.stdout.rstrip("\n")
 
 
+# What the program did to its job's record after the split.
+def changed(word):
+    first, last = ctlword.FIELDS[0], ctlword.FIELDS[-1]
+    w = ctlword.decode(word)
+    return w.replace(**{f.name: (getattr(w, f.name) + 1) & f.max for f in (first, last)})
+
+
 @pytest.mark.parametrize("name, word", [("no frame", 0x40), ("word", 0x40), ("all set", 0xFFFFFFFF),
-                                        ("minus one, 32 bits", 0xFFFFFFFF)])
+                                        ("minus one, 32 bits", 0xFFFFFFFF), ("a reference", 0x40),
+                                        ("a record", changed(0xC0848).word)])
 def test_report_is_the_tool_s(run, name, word):
     _, said, _ = run
     assert tool_report(word) in said[name]
@@ -90,20 +102,34 @@ def test_report_is_the_tool_s(run, name, word):
 @pytest.mark.parametrize("error", ["usage: ctlword EXPR", "ctlword: not_a_word is not an integer",
                                    "ctlword: too_wide is 0x10000000000, wider than the 32-bit word",
                                    "ctlword: just_wider is 0x100000000, wider than the 32-bit word",
-                                   "ctlword: minus_one_64 is -0x1, wider than the 32-bit word"])
+                                   "ctlword: minus_one_64 is -1, a negative number, not a word",
+                                   "ctlword: (long)-1 is -1, a negative number, not a word",
+                                   f"ctlword: wide.{ctlword.FIELDS[0].name} is {ctlword.FIELDS[0].max + 1}, wider than "
+                                   f"{ctlword.FIELDS[0].name}'s {ctlword.FIELDS[0].width} "
+                                   f"{'bit' if ctlword.FIELDS[0].width == 1 else 'bits'}"])
 def test_no_word_is_one_line_of_error(run, error):
     _, _, everything = run
     assert error in everything.splitlines() or any(line.endswith(error) for line in everything.splitlines())
 
 
-def test_record_shows_each_field_with_its_name(run):
+# Each member as the program holds it, with its value's name: the record
+# split from a word, and the one the program changed after the split.
+@pytest.mark.parametrize("name, record", [("record", ctlword.decode(0x40)), ("job", changed(0xC0848))])
+def test_record_shows_each_member_with_its_name(run, name, record):
     kind, said, _ = run
-    record = ctlword.decode(0x40)
     for f in ctlword.FIELDS:
         value = getattr(record, f.name)
-        name = {v: n for n, v in f.names.items()}.get(value)
-        shown = (f"{f.name}={value}" if kind == "lldb" else f"{f.name} = {value}") + (f" ({name})" if name else "")
-        assert shown in said["record"], f.name
+        named = {v: n for n, v in f.names.items()}.get(value)
+        shown = (f"{f.name}={value}" if kind == "lldb" else f"{f.name} = {value}") + (f" ({named})" if named else "")
+        assert shown in said[name], f.name
+
+
+def test_a_member_too_wide_is_marked_not_cut(run):
+    kind, said, _ = run
+    f = ctlword.FIELDS[0]
+    value = f.max + 1
+    mark = f"(wider than {f.name}'s {f.width} {'bit' if f.width == 1 else 'bits'})"
+    assert (f"{f.name}={value} {mark}" if kind == "lldb" else f"{f.name} = {value} {mark}") in said["wide record"]
 
 
 def test_no_traceback_and_every_command_ran(run):
