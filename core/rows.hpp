@@ -226,6 +226,11 @@ public:
     }
 
     [[nodiscard]] std::uint64_t skipped() const noexcept { return skipped_; }
+    // The words read, a row each whether shown or not.
+    [[nodiscard]] std::uint64_t words() const noexcept { return words_; }
+    // The texts that held more than their word, past its last digit
+    // (white space aside): the rest of each was not read.
+    [[nodiscard]] std::uint64_t longer() const noexcept { return longer_; }
 
 private:
     static constexpr std::size_t where_width = 9;
@@ -252,11 +257,14 @@ private:
             ++skipped_;
             return;
         }
+        const std::string_view rest = text.substr(std::min(used, text.size()));
+        longer_ += rest.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos ? 0 : 1;
         row(where, w);
     }
 
     void row(std::uint64_t where, std::uint32_t w)
     {
+        ++words_;
         const control_word now = split_control_word(w);
         std::array<bool, layout::all.size()> changed{};
         bool any = false;
@@ -351,6 +359,8 @@ private:
     std::string out_;
     bool taken_ = false;
     std::uint64_t skipped_ = 0;
+    std::uint64_t words_ = 0;
+    std::uint64_t longer_ = 0;
     std::vector<char> buffer_ = std::vector<char>(rows_detail::line_room);
 };
 

@@ -67,5 +67,7 @@ void bind_trace(py::module_& m)
                  return py::memoryview::from_memory(out.data(),
                                                     static_cast<py::ssize_t>(out.size()));
              })
-        .def_property_readonly("skipped", &ctlword::rows::skipped);
+        .def_property_readonly("skipped", &ctlword::rows::skipped)
+        .def_property_readonly("words", &ctlword::rows::words)
+        .def_property_readonly("longer", &ctlword::rows::longer);
 }

@@ -8,9 +8,12 @@ digits, then each field's value and text, with a * on each field that
 changed from the row above. With --json, one JSON object a word instead.
 
 Without --find each line is one word, read as the tool reads its argument
-(40zz reads 40). With --find, every match of REGEX on a line is a word, in
-order, as grep -o finds them: the group named word if the pattern has one,
-else its first group. A line or a found text in which the reading finds no
+(40zz reads 40); where most lines hold more than their word, standard error
+says so at the end. With --find, every match of REGEX on a line is a word,
+in order, as grep -o finds them: the group named word if the pattern has
+one, else its only group (a pattern with more and none named word is
+refused); --find given more than once reads every pattern's matches, in
+the order they stand on the line. A line or a found text in which the reading finds no
 hexadecimal digit is no word: it is skipped, and standard error says how
 many were at the end. Lines end at \\n or \\r\\n and are read as UTF-8, any
 byte that is not kept as it is. A file that starts as gzip does is read
@@ -18,8 +21,12 @@ through gzip; one with a NUL byte in its first 64 KiB is binary, and not
 read. With --raw le or --raw be the files are packed 32-bit words (a
 register dump), in that byte order.
 
-Exit status: 0; 1 when a file could not be read (the others still are) or
-the output could not be written; 2 for bad usage; 130 when interrupted.
+A UTF-8 byte-order mark at a file's start is dropped; a file whose mark
+says UTF-16 or UTF-32 is named as such, and not read.
+
+Exit status: 0; 1 when no word was found in the inputs read (as grep), when
+a file could not be read (the others still are) or the output could not be
+written; 2 for bad usage; 130 when interrupted.
 """
 
 from __future__ import annotations
@@ -63,8 +70,9 @@ class _ReaderGone(Exception):
 
 def _parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog=PROG, description="Decode logs of drawing-control words into a table.")
-    parser.add_argument("--find", metavar="REGEX",
-                        help="read every match on a line: its group named word, else its first group")
+    parser.add_argument("--find", metavar="REGEX", action="append",
+                        help="read every match on a line: its group named word, else its only group; "
+                             "given more than once, every pattern's matches in the order they stand")
     parser.add_argument("--json", action="store_true", help="one JSON object a word")
     parser.add_argument("--fields", metavar="F,...", help="show only these fields, in this order")
     parser.add_argument("--changed-only", action="store_true",
@@ -75,13 +83,18 @@ def _parser() -> argparse.ArgumentParser:
 
 
 def _pattern(parser: argparse.ArgumentParser, text: str) -> tuple[re.Pattern[str], int]:
-    """The pattern and the group that holds the word."""
+    """The pattern and the group that holds the word: the one named word, or
+    the only one; with more and none named, which one is meant cannot be
+    told, and the pattern is refused."""
     try:
         pattern = re.compile(text, re.MULTILINE)
     except re.error as e:
         parser.error(f"bad --find pattern {text!r}: {e}")
     if pattern.groups == 0:
         parser.error(f"--find {text!r} has no group: put the word in one, as in 'ctl=(0x[0-9a-f]+)'")
+    if pattern.groups > 1 and "word" not in pattern.groupindex:
+        parser.error(f"--find {text!r} has {pattern.groups} groups and none named word: name the word's "
+                     "group (?P<word>...), or make the others (?:...)")
     return pattern, pattern.groupindex.get("word", 1)
 
 
@@ -94,10 +107,23 @@ def _rows(parser: argparse.ArgumentParser, args: argparse.Namespace) -> _TraceRo
         parser.error(f"--fields: {e} (it has {', '.join(f.name for f in FIELDS)})")
 
 
+# Byte-order marks of the encodings that are not UTF-8, longest first.
+_WIDE_MARKS = [(b"\xff\xfe\0\0", "UTF-32", "UTF-32LE"), (b"\0\0\xfe\xff", "UTF-32", "UTF-32BE"),
+               (b"\xff\xfe", "UTF-16", "UTF-16LE"), (b"\xfe\xff", "UTF-16", "UTF-16BE")]
+_UTF8_MARK = b"\xef\xbb\xbf"
+
+
 def _chunks(f: BinaryIO, name: str) -> Iterator[bytes]:
     """The file in chunks that end where a line ends (the last where the file
-    does), refused as binary where its first bytes hold a NUL."""
+    does), without a UTF-8 byte-order mark at its start; refused as UTF-16 or
+    UTF-32 where its mark says it is, and as binary where its first bytes
+    hold a NUL."""
     rest = f.read(BINARY_WINDOW)
+    for mark, encoding, exact in _WIDE_MARKS:
+        if rest.startswith(mark):
+            raise Failed(f"{name}: a {encoding} file (by its byte-order mark), not read: "
+                         f"iconv -f {exact} -t UTF-8 makes it one that can be")
+    rest = rest.removeprefix(_UTF8_MARK)
     if b"\0" in rest:
         raise Failed(f"{name}: binary file, not read")
     while True:
@@ -155,63 +181,90 @@ def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
 
 
 class _Found:
-    """Every match of a pattern in a chunk, with the line it is on."""
+    """Every match of the patterns in a chunk, with the line it is on, in the
+    order the matches stand; and how many matches' word group took no part."""
 
-    def __init__(self, pattern: re.Pattern[str], group: int) -> None:
-        self.pattern = pattern
-        self.group = group
-        self.by_line = _LINE_BOUND.search(pattern.pattern) is not None
+    def __init__(self, patterns: list[tuple[re.Pattern[str], int]]) -> None:
+        self.patterns = [(p, group, _LINE_BOUND.search(p.pattern) is not None) for p, group in patterns]
+        self.no_part = 0
 
     def scan(self, chunk: bytes, first: int) -> tuple[list[bytes], list[int], int]:
         text = chunk.decode("utf-8", "surrogateescape").replace("\r\n", "\n")
-        texts: list[bytes] = []
-        lines: list[int] = []
-        if self.by_line:
-            self._by_line(text, first, texts, lines)
-        else:
-            self._whole(text, first, texts, lines)
+        each = []
+        for pattern, group, by_line in self.patterns:
+            found = _Matches(group)
+            (self._by_line if by_line else self._whole)(pattern, text, first, found)
+            self.no_part += len(found.no_part)
+            each.append(found)
         count = text.count("\n") + (0 if text.endswith("\n") or not text else 1)
-        return texts, lines, count
+        if len(each) == 1:
+            return each[0].texts, each[0].lines, count
+        order = sorted((start, k, i) for k, found in enumerate(each) for i, start in enumerate(found.starts))
+        return [each[k].texts[i] for _, k, i in order], [each[k].lines[i] for _, k, i in order], count
 
-    def _take(self, match: re.Match[str], line: int, texts: list[bytes], lines: list[int]) -> None:
-        found = match.group(self.group)
-        if found is not None:  # a group that took no part names no word
-            texts.append(found.encode("utf-8", "surrogateescape"))
-            lines.append(line)
-
-    def _whole(self, text: str, first: int, texts: list[bytes], lines: list[int]) -> None:
+    @staticmethod
+    def _whole(pattern: re.Pattern[str], text: str, first: int, found: _Matches) -> None:
         line, at, pos = first, 0, 0
         while pos <= len(text):
-            for match in self.pattern.finditer(text, pos):
+            for match in pattern.finditer(text, pos):
                 start = match.start()
                 line += text.count("\n", at, start)
                 at = start
                 if "\n" not in match.group(0):
-                    self._take(match, line, texts, lines)
+                    found.take(match, line, 0)
                     continue
                 # A match across lines: grep matches each line alone, so
                 # this line's matches are taken anew from it alone.
-                while lines and lines[-1] == line:
-                    lines.pop()
-                    texts.pop()
+                found.drop(line)
                 begin = text.rfind("\n", 0, start) + 1
                 end = text.find("\n", start)
-                for alone in self.pattern.finditer(text, begin, end):
-                    self._take(alone, line, texts, lines)
+                for alone in pattern.finditer(text, begin, end):
+                    found.take(alone, line, 0)
                 pos = at = end + 1
                 line += 1
                 break
             else:
                 return
 
-    def _by_line(self, text: str, first: int, texts: list[bytes], lines: list[int]) -> None:
+    @staticmethod
+    def _by_line(pattern: re.Pattern[str], text: str, first: int, found: _Matches) -> None:
         begin, line = 0, first
         while begin < len(text):
             end = text.find("\n", begin)
             end = len(text) if end < 0 else end
-            for match in self.pattern.finditer(text[begin:end]):
-                self._take(match, line, texts, lines)
+            for match in pattern.finditer(text[begin:end]):
+                found.take(match, line, begin)
             begin, line = end + 1, line + 1
+
+
+class _Matches:
+    """One pattern's matches in a chunk: each word's text, line and place,
+    and the lines of the matches whose word group took no part."""
+
+    def __init__(self, group: int) -> None:
+        self.group = group
+        self.texts: list[bytes] = []
+        self.lines: list[int] = []
+        self.starts: list[int] = []
+        self.no_part: list[int] = []
+
+    def take(self, match: re.Match[str], line: int, offset: int) -> None:
+        word = match.group(self.group)
+        if word is None:  # a group that took no part names no word
+            self.no_part.append(line)
+            return
+        self.texts.append(word.encode("utf-8", "surrogateescape"))
+        self.lines.append(line)
+        self.starts.append(offset + match.start())
+
+    def drop(self, line: int) -> None:
+        """Forgets what was found on the line, to find it anew."""
+        while self.lines and self.lines[-1] == line:
+            self.lines.pop()
+            self.texts.pop()
+            self.starts.pop()
+        while self.no_part and self.no_part[-1] == line:
+            self.no_part.pop()
 
 
 def _write(out: BinaryIO, data: "bytes | memoryview") -> None:
@@ -263,7 +316,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     args = parser.parse_args(argv)
     if args.raw and args.find:
         parser.error("--raw reads packed words: it takes no --find")
-    found = _Found(*_pattern(parser, args.find)) if args.find is not None else None
+    found = _Found([_pattern(parser, text) for text in args.find]) if args.find is not None else None
     rows = _rows(parser, args)
     if sys.stdout is None:
         print(f"{PROG}: standard output: {os.strerror(errno.EBADF)}", file=sys.stderr)
@@ -284,10 +337,32 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         print(f"{PROG}: standard output: {e}", file=sys.stderr)
         _quiet_stdout()
         return 1
-    if rows.skipped:
-        print(f"{PROG}: {rows.skipped} {'lines' if found is None else 'found texts'} without a hexadecimal "
-              "digit, skipped", file=sys.stderr)
+    for line in _said(rows, found, args):
+        print(f"{PROG}: {line}", file=sys.stderr)
+    if rows.words == 0 and status == 0:
+        print(f"{PROG}: no word found", file=sys.stderr)
+        status = 1
     return status
+
+
+def _counted(n: int, one: str, many: str) -> str:
+    return f"{n} {one if n == 1 else many}"
+
+
+def _said(rows: _TraceRows, found: Optional[_Found], args: argparse.Namespace) -> list[str]:
+    """What the reading passed over, a line each: the texts without a digit,
+    the matches without a word, and lines read only in part."""
+    out = []
+    if rows.skipped:
+        what = _counted(rows.skipped, "line", "lines") if found is None else _counted(
+            rows.skipped, "found text", "found texts")
+        out.append(f"{what} without a hexadecimal digit, skipped")
+    if found is not None and found.no_part:
+        out.append(f"{_counted(found.no_part, 'match', 'matches')} whose word group took no part, skipped")
+    if found is None and not args.raw and rows.longer * 2 > rows.words:
+        out.append(f"{rows.longer} of {_counted(rows.words, 'line', 'lines')} held more than the word, and the "
+                   "rest of each was not read; --find reads a word inside a line")
+    return out
 
 
 def _quiet_stdout() -> None:

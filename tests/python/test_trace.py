@@ -30,6 +30,7 @@ try:
     re.compile("([0-9")
 except re.error as e:
     BAD_PATTERN = str(e)  # Python's own words for it
+TWO_GROUPS = r"ctl=0x(\w+)|cmd=0x(\w+)"
 BEHIND = "tests/python/{} differs (diff above); if the change is meant, run ctlword_regen and look at git diff"
 
 
@@ -103,7 +104,9 @@ CASES = [
     # Every match on a line, in order, as grep -o finds them.
     (["--find", r"w=(\w+)"], b"w=1 w=2 w=3\nnone\nw=4\n", [(1, 1), (1, 2), (1, 3), (3, 4)]),
     # A group that takes no part names no word; the rest of the log is read.
-    (["--find", r"ctl=(\w+)|val=(\w+)"], b"val=5\nctl=6\n", [(2, 6)]),
+    # Every pattern's matches, in the order they stand on the line.
+    (["--find", r"ctl=(\w+)", "--find", r"val=(\w+)"], b"val=5 ctl=6\nctl=7\nval=8 val=9 ctl=a\n",
+     [(1, 5), (1, 6), (2, 7), (3, 8), (3, 9), (3, 0xA)]),
     (["--find", r"x(?:=(\w+))?;"], b"x;\nx=7;\n", [(2, 7)]),
     # \r\n ends a line as \n does, so $ holds before it.
     (["--find", r"ctl=(\w+)$"], b"ctl=40\r\nctl=41 \r\nctl=42", [(1, 0x40), (3, 0x42)]),
@@ -140,6 +143,38 @@ def test_lines_without_a_digit_are_counted(log, texts, skipped):
     assert run.returncode == 0
     said = f"{PROG}: {skipped} {texts} without a hexadecimal digit, skipped\n" if skipped else ""
     assert run.stderr.decode() == said
+
+
+# What the reading passed over is said at the end, a line each, and no
+# word at all is status 1, as grep.
+@pytest.mark.parametrize("args, log, status, said", [
+    (["--find", r"x(?:=(\w+))?;"], b"x;\nx=7;\n", 0, ["1 match whose word group took no part, skipped"]),
+    (["--find", r"x(?:=(\w+))?;"], b"x; x;\nx=7;\n", 0, ["2 matches whose word group took no part, skipped"]),
+    ([], b"40 blit\n41 blit\n42\n", 0,
+     ["2 of 3 lines held more than the word, and the rest of each was not read; --find reads a word inside a line"]),
+    ([], b"40 blit\n41\n", 0, []),
+    ([], b"zz\n40\n", 0, ["1 line without a hexadecimal digit, skipped"]),
+    ([], b"zz\n", 1, ["1 line without a hexadecimal digit, skipped", "no word found"]),
+    (["--find", r"ctl=(\w+)"], b"none\n", 1, ["no word found"]),
+    ([], b"", 1, ["no word found"]),
+])
+def test_what_was_passed_over_is_said(args, log, status, said):
+    run = trace(*args, stdin=log)
+    assert (run.returncode, run.stderr.decode().splitlines()) == (status, [f"{PROG}: {line}" for line in said])
+
+
+# A UTF-8 byte-order mark at the start is no part of the first line; a file
+# in UTF-16 or UTF-32 (as PowerShell's > writes) is named as such.
+def test_byte_order_marks(tmp_path):
+    assert rows(stdin=b"\xef\xbb\xbf40\n41\n")[0] == [("-", 1, 0x40), ("-", 2, 0x41)]
+    assert rows("--find", r"^(\w+)$", stdin=b"\xef\xbb\xbf40\n")[0] == [("-", 1, 0x40)]
+    for encoding, exact in (("utf-16", "UTF-16LE"), ("utf-32", "UTF-32LE")):
+        log = tmp_path / f"{encoding}.log"
+        log.write_bytes("40\n".encode(encoding))  # with its mark, little-endian here
+        run = trace(str(log))
+        assert run.returncode == 1
+        assert run.stderr.decode() == (f"{PROG}: {log}: a {encoding.upper()} file (by its byte-order mark), not read: "
+                                       f"iconv -f {exact} -t UTF-8 makes it one that can be\n")
 
 
 def test_found_texts_without_a_digit_are_counted():
@@ -268,6 +303,9 @@ def test_fields_and_changed_only():
         (["--fields", "bop,colour", TRACE], 2, f"{PROG}: error: --fields: ctlword has no field named 'colour' (it has "
          + ", ".join(f.name for f in ctlword.FIELDS) + ")\n"),
         (["--raw", "le", "--find", "(x)", TRACE], 2, f"{PROG}: error: --raw reads packed words: it takes no --find\n"),
+        # Which of two groups holds the word cannot be told.
+        (["--find", TWO_GROUPS, TRACE], 2, f"{PROG}: error: --find {TWO_GROUPS!r} has 2 groups and none named "
+         "word: name the word's group (?P<word>...), or make the others (?:...)\n"),
     ],
 )
 def test_errors_are_a_line_and_a_status(args, status, says):
