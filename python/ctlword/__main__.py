@@ -38,8 +38,10 @@ import json
 import os
 import re
 import signal
+import stat
 import sys
-from typing import BinaryIO, Iterator, Optional, Sequence
+import zlib
+from typing import BinaryIO, Callable, Iterator, Optional, Sequence
 
 from . import FIELDS
 from ._ctlword import _TraceRows
@@ -113,39 +115,51 @@ _WIDE_MARKS = [(b"\xff\xfe\0\0", "UTF-32", "UTF-32LE"), (b"\0\0\xfe\xff", "UTF-3
 _UTF8_MARK = b"\xef\xbb\xbf"
 
 
-def _chunks(f: BinaryIO, name: str) -> Iterator[bytes]:
+def _reader(f: BinaryIO, live: bool) -> Callable[[int], bytes]:
+    """How to read f: what is there, for a live input (a pipe, a terminal)
+    or a gzip stream, whose rows are wanted as their lines arrive and up to
+    any damage; whole chunks otherwise, for speed."""
+    read1 = getattr(f, "read1", None)
+    return read1 if live and read1 is not None else f.read  # type: ignore[no-any-return]
+
+
+def _chunks(f: BinaryIO, name: str, live: bool = False) -> Iterator[bytes]:
     """The file in chunks that end where a line ends (the last where the file
     does), without a UTF-8 byte-order mark at its start; refused as UTF-16 or
     UTF-32 where its mark says it is, and as binary where its first bytes
-    hold a NUL."""
-    rest = f.read(BINARY_WINDOW)
+    hold a NUL. Each chunk is given as soon as it is read, so where the
+    reading fails (a gzip stream cut short) the whole lines before the
+    failure have had their rows, and the line it cut is not read."""
+    read = _reader(f, live)
+    data = read(BINARY_WINDOW)
     for mark, encoding, exact in _WIDE_MARKS:
-        if rest.startswith(mark):
+        if data.startswith(mark):
             raise Failed(f"{name}: a {encoding} file (by its byte-order mark), not read: "
                          f"iconv -f {exact} -t UTF-8 makes it one that can be")
-    rest = rest.removeprefix(_UTF8_MARK)
-    if b"\0" in rest:
-        raise Failed(f"{name}: binary file, not read")
-    while True:
-        data = f.read(CHUNK)
-        if not data:
-            break
+    data = data.removeprefix(_UTF8_MARK)
+    rest = b""
+    seen = 0  # of the first BINARY_WINDOW bytes, those looked at for a NUL
+    while data:
+        if seen < BINARY_WINDOW:
+            if b"\0" in data[:BINARY_WINDOW - seen]:
+                raise Failed(f"{name}: binary file, not read")
+            seen += len(data)
         data = rest + data
         cut = data.rfind(b"\n") + 1
-        if cut == 0:
-            rest = data
-            continue
-        yield data[:cut]
+        if cut:
+            yield data[:cut]
         rest = data[cut:]
+        data = read(CHUNK)
     if rest:
         yield rest
 
 
-def _words(f: BinaryIO) -> Iterator[bytes]:
+def _words(f: BinaryIO, live: bool = False) -> Iterator[bytes]:
     """A dump in chunks of whole 32-bit words, the bytes left over last."""
+    read = _reader(f, live)
     rest = b""
     while True:
-        data = f.read(CHUNK)
+        data = read(CHUNK)
         if not data:
             break
         data = rest + data
@@ -154,6 +168,14 @@ def _words(f: BinaryIO) -> Iterator[bytes]:
         rest = data[cut:]
     if rest:
         yield rest
+
+
+def _is_live(f: BinaryIO) -> bool:
+    """Whether f is a pipe, a terminal or anything else that is not a file."""
+    try:
+        return not stat.S_ISREG(os.fstat(f.fileno()).st_mode)
+    except (OSError, AttributeError, ValueError):
+        return False
 
 
 def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
@@ -283,16 +305,17 @@ def _write(out: BinaryIO, data: "bytes | memoryview") -> None:
 def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
           found: Optional[_Found], out: BinaryIO) -> None:
     f, name, mine = _opened(path)
+    live = isinstance(f, gzip.GzipFile) or _is_live(f)
     rows.start(label, json.dumps(name))
     line = offset = 0
     try:
         if args.raw:
-            for chunk in _words(f):
+            for chunk in _words(f, live):
                 rows.packed(chunk, offset, args.raw == "be")
                 offset += len(chunk)
                 _write(out, rows.take())
         else:
-            for chunk in _chunks(f, name):
+            for chunk in _chunks(f, name, live):
                 if found is not None:
                     texts, lines, count = found.scan(chunk, line + 1)
                     rows.found(texts, lines)
@@ -300,7 +323,7 @@ def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
                 else:
                     line += rows.lines(chunk, line + 1)
                 _write(out, rows.take())
-    except (EOFError, gzip.BadGzipFile) as e:
+    except (EOFError, gzip.BadGzipFile, zlib.error) as e:
         raise Failed(f"{name}: not a whole gzip file ({e})") from None
     except OSError as e:
         raise Failed(f"{name}: {e.strerror or e}") from None

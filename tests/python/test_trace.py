@@ -204,15 +204,44 @@ def test_gzip_is_read_through(tmp_path):
     assert rows("--find", FIND, str(log))[0] == [(str(log), line, word) for _, line, word in rows("--find", FIND, TRACE)[0]]
 
 
-def test_a_cut_gzip_file_is_a_failure_that_names_it(tmp_path):
-    log = tmp_path / "cut.log.gz"
-    with open(TRACE, "rb") as f:
-        whole = gzip.compress(f.read())
-    log.write_bytes(whole[:len(whole) // 2])
-    run = trace(str(log))
-    assert run.returncode == 1
-    assert run.stderr.decode().startswith(f"{PROG}: {log}: not a whole gzip file (")
-    assert b"Traceback" not in run.stderr
+# A gzip file cut short (a log rotated while it was written): every whole
+# line before the cut gives its row, as zcat gives the lines; then one line
+# names the file, and the status is 1. The line the cut went through is not
+# read: its word could be any other.
+def test_a_cut_gzip_file_gives_the_rows_before_the_cut(tmp_path):
+    words = [f"{0xC0000 + k:08x}" for k in range(20000)]
+    whole = gzip.compress("".join(w + "\n" for w in words).encode(), mtime=0)
+    at = len(whole) // 2
+    log = tmp_path / "damaged.log.gz"
+    log.write_bytes(whole[:at])
+    with subprocess.Popen(["zcat"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) as z:
+        lines = z.communicate(log.read_bytes())[0].split(b"\n")[:-1]  # the last may be cut
+    found, status, err = rows(str(log))
+    assert status == 1 and len(lines) > 1000
+    assert [w for _, _, w in found] == [int(w, 16) for w in lines]
+    assert err.splitlines()[-1].startswith(f"{PROG}: {log}: not a whole gzip file (")
+    assert "Traceback" not in err
+
+
+# From a pipe, each row is written as soon as its line is read, not when a
+# chunk of the log fills: a live log (tail -f) can be watched.
+def test_rows_come_as_lines_arrive():
+    import select
+
+    with subprocess.Popen([sys.executable, "-m", "ctlword"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE) as p:
+        got = b""
+        for k, word in enumerate((b"40", b"c0040"), start=1):
+            p.stdin.write(word + b"\n")
+            p.stdin.flush()
+            deadline = time.monotonic() + 10
+            while got.count(b"\n") < 1 + k and time.monotonic() < deadline:
+                if select.select([p.stdout], [], [], 0.1)[0]:
+                    got += os.read(p.stdout.fileno(), 65536)
+            assert got.count(b"\n") == 1 + k, f"no row for {word!r} while its input stays open"
+        p.stdin.close()
+        p.wait(10)
+    assert [r.split()[:2] for r in got.split(b"\n")[1:3]] == [[b"1", b"00000040"], [b"2", b"000c0040"]]
 
 
 # The readers' chunks, on reads of a few bytes at a time: a raw dump's
