@@ -49,10 +49,12 @@ private:
 template <std::size_t I, std::size_t K>
 void add_warning_line(report_builder& r, const ctlword::control_word& w) noexcept
 {
-    constexpr ctlword::warning rule = ctlword::layout::warnings[K];
-    if constexpr (rule.before == I) {
-        if (rule.fires(w)) {
-            r.line(rule.text);
+    // The warning read in place, never copied: a copy would bring the
+    // table's records into the tool, with a relocation at every start for
+    // each of their pointers.
+    if constexpr (ctlword::layout::warnings[K].before == I) {
+        if (ctlword::layout::warnings[K].fires(w)) {
+            r.line(ctlword::layout::warnings[K].text);
         }
     }
 }
