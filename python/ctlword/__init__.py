@@ -23,7 +23,7 @@ import mmap
 from array import array
 import os
 import sys
-from typing import Any, Literal, Optional, Protocol, SupportsIndex, Union, overload
+from typing import TYPE_CHECKING, Any, Literal, Optional, Protocol, SupportsIndex, Union, overload
 
 try:
     from . import _ctlword
@@ -77,19 +77,39 @@ def read_hexval(text: Union[str, bytes]) -> int:
     return _ctlword.read_hexval(text)
 
 
-def encode(**fields: _Value) -> int:
-    """The word with each field given by keyword, by value or by its text,
-    and every other bit 0."""
-    return _ctlword.encode(**fields)
+def _own_values(fields: dict[str, _Value]) -> dict[str, _Value]:
+    """The fields, each refused where it is another field's enum member:
+    Atype.BLK is 4 as an int, but it is no value of bop."""
+    for name, value in fields.items():
+        own = _values.BY_FIELD.get(name)
+        kind = type(value)
+        if own is not None and kind is not own and kind in _values.BY_FIELD.values():
+            other = next(n for n, k in _values.BY_FIELD.items() if k is kind)
+            raise TypeError(f"{name} takes a value of {name} ({own.__name__}, a number, a name or a text), "
+                            f"not {kind.__name__}.{value.name}, a value of {other}")  # type: ignore[union-attr]
+    return fields
+
+
+if TYPE_CHECKING:
+    # To a type checker, the stub's encode: each field a keyword of its own,
+    # so that a misspelt one is caught as it is in replace.
+    from ._ctlword import encode as encode
+else:
+    def encode(**fields: _Value) -> int:
+        """The word with each field given by keyword, by value, by its short
+        name in either case ("blk", "BLK"), by its text or by the field's
+        enum member (Atype.BLK), and every other bit 0."""
+        return _ctlword.encode(**_own_values(fields))
 
 
 _word_replace = Word.replace
 
 
 def _replace(self: Word, **fields: _Value) -> Word:
-    """A word with the fields given (by value or by text) in place of these;
-    every other bit, the reserved ones included, stays."""
-    return _word_replace(self, **fields)
+    """A word with the fields given (by value, by short name in either case,
+    by text or by the field's enum member) in place of these; every other
+    bit, the reserved ones included, stays."""
+    return _word_replace(self, **_own_values(fields))
 
 
 _replace.__name__ = _replace.__qualname__ = "replace"
@@ -117,10 +137,36 @@ def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = Non
     """Each field's values for a buffer of 32-bit unsigned words, one column
     per field in layout order: numpy arrays (uint8, uint16 or uint32 by the
     field's width) for a numpy array, which may be of either byte order
-    (<u4, >u4), and arrays of the array module for anything else. A buffer
-    of bytes (bytes, mmap) needs byteorder, "little" or "big". The
+    (<u4, >u4) or of any integer dtype whose values are words (pandas'
+    int64 columns), and arrays of the array module for anything else. A
+    buffer of bytes (bytes, mmap) needs byteorder, "little" or "big". The
     interpreter is released while it runs."""
-    return _ctlword.fields_of(words, byteorder=byteorder)
+    return _ctlword.fields_of(_as_words(words), byteorder=byteorder)
+
+
+def _as_words(words: Any) -> Any:
+    """A numpy array of another integer dtype as uint32, where every value
+    is a word; anything that is no buffer refused by its type's name, never
+    by printing it."""
+    dtype: Any = getattr(words, "dtype", None)
+    kind = getattr(dtype, "kind", None)
+    if kind in ("i", "u") and not (kind == "u" and dtype.itemsize == 4):
+        import numpy
+
+        outside = (words < 0) | (words > 0xFFFFFFFF)
+        if outside.any():
+            at = numpy.unravel_index(int(numpy.argmax(outside)), outside.shape)
+            where = ", ".join(str(int(k)) for k in at)
+            raise ValueError(f"words[{where}] is {int(words[at])}, not a word (from 0 to 0xffffffff)")
+        return words.astype(numpy.dtype("=u4"))
+    if dtype is not None and kind not in ("i", "u"):
+        raise TypeError(f"words must hold integers, not numpy's {dtype.name}")
+    try:
+        memoryview(words)
+    except TypeError:
+        raise TypeError("words must be a buffer of 32-bit unsigned integers (array('I'), a numpy integer "
+                        f"array) or of bytes, not {type(words).__name__}") from None
+    return words
 
 
 def _keywords(default: object) -> list[inspect.Parameter]:

@@ -175,6 +175,10 @@ BAD = [
     (lambda: ctlword.encode(colour=1), TypeError, "ctlword has no field named 'colour'"),
     (lambda: ctlword.encode(opcode="no such text"), ValueError, "no value of opcode has the name or the text 'no such text'"),
     (lambda: ctlword.encode(opcode="reserved"), ValueError, named_reserved),
+    (lambda: ctlword.encode(bop=ctlword.Atype.BLK), TypeError,
+     "bop takes a value of bop (Bop, a number, a name or a text), not Atype.BLK, a value of atype"),
+    (lambda: ctlword.decode(0).replace(atype=ctlword.Bop.SOURCE), TypeError,
+     "atype takes a value of atype (Atype, a number, a name or a text), not Bop.SOURCE, a value of bop"),
     (lambda: ctlword.decode(0).replace(**{ONE_BIT: 2}), ValueError, limit(ONE_BIT, 2)),
     (lambda: ctlword.decode(0).text("colour"), TypeError, "ctlword has no field named 'colour'"),
     (lambda: ctlword.read_hexval(40), TypeError, "the text must be str or bytes, not int"),
@@ -294,6 +298,29 @@ def test_field_says_what_it_is():
     assert any(f.two_way for f in ctlword.FIELDS) and not all(f.two_way for f in ctlword.FIELDS)
 
 
+# Any numpy integer dtype whose values are words, as pandas' int64 columns
+# are; a value that is no word is refused by its index, and what is no
+# buffer by its type's name, never by printing it.
+def test_fields_of_takes_numpy_integers_that_are_words():
+    numpy = pytest.importorskip("numpy")
+    words = [0x40, 0xC0040, 0xFFFFFFFF]
+    want = {k: list(v) for k, v in ctlword.fields_of(numpy.array(words, dtype="u4")).items()}
+    for dtype in ("i8", "u8", ">i8"):
+        assert {k: list(v) for k, v in ctlword.fields_of(numpy.array(words, dtype=dtype)).items()} == want, dtype
+    assert list(ctlword.fields_of(numpy.array([64, 12], dtype="i2"))["opcode"]) == [0, 12 & ctlword.FIELDS[0].max]
+    for bad, where, value in (([64, -1], 1, -1), ([2**32, 1], 0, 2**32)):
+        with pytest.raises(ValueError) as e:
+            ctlword.fields_of(numpy.array(bad, dtype="i8"))
+        assert str(e.value) == f"words[{where}] is {value}, not a word (from 0 to 0xffffffff)"
+    with pytest.raises(TypeError) as e:
+        ctlword.fields_of(numpy.array([1.5]))
+    assert str(e.value) == "words must hold integers, not numpy's float64"
+    with pytest.raises(TypeError) as e:
+        ctlword.fields_of(list(range(5000)))
+    assert str(e.value) == ("words must be a buffer of 32-bit unsigned integers (array('I'), a numpy integer "
+                            "array) or of bytes, not list")
+
+
 def test_fields_of_numpy_in_numpy_out():
     numpy = pytest.importorskip("numpy")
     words = numpy.array([0x40, 0xC0040, 0xFFFFFFFF], dtype="<u4")
@@ -357,6 +384,10 @@ TYPED = [
     ("columns = ctlword.fields_of(b'\\0' * 4)", False),
     ("columns = ctlword.fields_of(b'\\0' * 4, byteorder='middle')", False),
     ("w = ctlword.decode('40')", False),
+    # A misspelt field, in encode as in replace.
+    ("n = ctlword.encode(bop=3, atype='blk')", True),
+    ("n = ctlword.encode(bopp=3)", False),
+    ("w = ctlword.decode(0).replace(bopp=3)", False),
 ]
 
 
@@ -374,6 +405,18 @@ def test_types_accept_what_runs(tmp_path):
 
 # A name for every value: each field's enum holds exactly its named
 # values, and encode and replace take a name as they take a number.
+# A value's short name is taken in either case, as the report and the enum
+# spell it; no text, in any case, is another value's name.
+def test_names_in_either_case():
+    for f in ctlword.FIELDS:
+        for name, value in f.names.items():
+            for given in (name, name.upper(), name.capitalize()):
+                assert ctlword.encode(**{f.name: given}) == value << f.low, (f.name, given)
+            assert ctlword.encode(**{f.name: ctlword._values.BY_FIELD[f.name](value)}) == value << f.low
+        for value, text in enumerate(f.texts):
+            assert f.names.get(text.lower(), value) == value, (f.name, text)
+
+
 def test_every_value_named_has_its_enum():
     import enum
 
