@@ -23,6 +23,7 @@
 #include "escape.hpp"
 #include "hexval.hpp"
 #include "prose.hpp"
+#include "where.hpp"
 
 namespace ctlword {
 
@@ -226,6 +227,11 @@ public:
     }
 
     [[nodiscard]] std::uint64_t skipped() const noexcept { return skipped_; }
+    // Only the words for which the condition holds have rows; the marks
+    // still say what changed from the word before in the log.
+    void where(condition c) { where_ = std::move(c); }
+    // The rows made.
+    [[nodiscard]] std::uint64_t rows_made() const noexcept { return shown_rows_; }
     // The words read, a row each whether shown or not.
     [[nodiscard]] std::uint64_t words() const noexcept { return words_; }
     // The texts that held more than their word, past its last digit
@@ -274,9 +280,10 @@ private:
         }
         const bool first = !previous_.has_value();
         previous_ = now;
-        if (changed_only_ && !first && !any) {
+        if ((changed_only_ && !first && !any) || !where_(now)) {
             return;
         }
+        ++shown_rows_;
         if (json_) {
             json_row(where, now, changed);
         } else {
@@ -360,6 +367,8 @@ private:
     bool taken_ = false;
     std::uint64_t skipped_ = 0;
     std::uint64_t words_ = 0;
+    std::uint64_t shown_rows_ = 0;
+    condition where_{};
     std::uint64_t longer_ = 0;
     std::vector<char> buffer_ = std::vector<char>(rows_detail::line_room);
 };

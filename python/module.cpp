@@ -24,6 +24,7 @@
 #include "report.hpp"
 #include "rows.hpp"
 #include "trace.hpp"
+#include "where.hpp"
 
 namespace py = pybind11;
 namespace layout = ctlword::layout;
@@ -505,6 +506,109 @@ void bind_functions(py::module_& m)
           "per field in layout order; the interpreter is released while it runs.");
 }
 
+// One column of fields_of: a one-dimensional buffer of unsigned integers
+// of 1, 2 or 4 bytes.
+struct column {
+    py::buffer_info info;
+
+    [[nodiscard]] std::uint32_t at(std::size_t k) const
+    {
+        const auto* p = static_cast<const unsigned char*>(info.ptr) +
+                        static_cast<std::ptrdiff_t>(k) * info.strides[0];
+        std::uint32_t v = 0;
+        if (info.itemsize == 1) {
+            v = *p;
+        } else if (info.itemsize == 2) {
+            std::uint16_t h = 0;
+            std::memcpy(&h, p, 2);
+            v = h;
+        } else {
+            std::memcpy(&v, p, 4);
+        }
+        return v;
+    }
+};
+
+// Where the condition holds, for fields_of's columns: a row's word is its
+// fields' values put together (the columns hold no reserved bit).
+py::object mask_of(const ctlword::condition& c, const py::dict& columns)
+{
+    std::vector<column> cols;
+    std::size_t n = 0;
+    for (const ctlword::bit_field& f : layout::all) {
+        const py::str name(std::string(f.name));
+        if (!columns.contains(name)) {
+            throw py::value_error("the columns have no " + std::string(f.name) +
+                                  ": give them as fields_of gives them");
+        }
+        py::buffer_info info = py::buffer(columns[name]).request();
+        const std::string format = info.format;
+        if (info.ndim != 1 || (info.itemsize != 1 && info.itemsize != 2 && info.itemsize != 4) ||
+            format.find_first_of("BHIL") == std::string::npos) {
+            throw py::type_error("the column " + std::string(f.name) +
+                                 " is not one fields_of gives: one dimension of unsigned integers");
+        }
+        const auto size = static_cast<std::size_t>(info.shape[0]);
+        if (!cols.empty() && size != n) {
+            throw py::value_error("the columns are not all as long as " +
+                                  std::string(layout::all[0].name) + "'s");
+        }
+        n = size;
+        cols.push_back({std::move(info)});
+    }
+    const bool numpy = py::hasattr(columns[py::str(std::string(layout::all[0].name))], "dtype");
+    py::object out = numpy ? py::module_::import("numpy").attr("zeros")(n, "bool")
+                           : py::object(py::bytearray(std::string(n, '\0')));
+    py::buffer_info into = py::buffer(out).request(true);
+    auto* bytes = static_cast<unsigned char*>(into.ptr);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::uint32_t word = 0;
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            word |= layout::all[i].put(cols[i].at(k) & layout::all[i].max());
+        }
+        bytes[k] = c(ctlword::split_control_word(word)) ? 1 : 0;
+    }
+    if (numpy) {
+        return out;
+    }
+    py::list flags;
+    for (std::size_t k = 0; k < n; ++k) {
+        flags.append(py::bool_(bytes[k] != 0));
+    }
+    return std::move(flags);
+}
+
+void bind_where(py::module_& m)
+{
+    py::class_<ctlword::condition>(
+        m, "Where",
+        "A condition on a word's fields, as python3 -m ctlword --where takes "
+        "it: comparisons of fields with values by number or name, warns and "
+        "reserved, with and, or, not and parentheses.")
+        .def(py::init([](const std::string& text) {
+                 std::string error;
+                 ctlword::condition c = ctlword::condition::parse(text, error);
+                 if (!error.empty()) {
+                     throw py::value_error(error);
+                 }
+                 return c;
+             }),
+             py::arg("condition"))
+        .def(
+            "__call__",
+            [](const ctlword::condition& c, py::handle w) {
+                if (py::isinstance<word_view>(w)) {
+                    return c(w.cast<const word_view&>().w);
+                }
+                return c(ctlword::split_control_word(word_of(w)));
+            },
+            py::arg("word"), "True when the condition holds for the word (a Word or an int).")
+        .def("mask", &mask_of, py::arg("columns"),
+             "Where the condition holds, row by row, for fields_of's columns: a numpy bool array "
+             "for "
+             "numpy columns, else a list of bools. Columns hold no reserved bit.");
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_ctlword, m)
@@ -515,4 +619,5 @@ PYBIND11_MODULE(_ctlword, m)
     bind_word(m);
     bind_functions(m);
     bind_trace(m);
+    bind_where(m);
 }

@@ -67,6 +67,18 @@ void bind_trace(py::module_& m)
                  return py::memoryview::from_memory(out.data(),
                                                     static_cast<py::ssize_t>(out.size()));
              })
+        .def(
+            "where",
+            [](ctlword::rows& r, const std::string& text) {
+                std::string error;
+                ctlword::condition c = ctlword::condition::parse(text, error);
+                if (!error.empty()) {
+                    throw py::value_error(error);
+                }
+                r.where(std::move(c));
+            },
+            py::arg("condition"))
+        .def_property_readonly("rows", &ctlword::rows::rows_made)
         .def_property_readonly("skipped", &ctlword::rows::skipped)
         .def_property_readonly("words", &ctlword::rows::words)
         .def_property_readonly("longer", &ctlword::rows::longer);

@@ -40,19 +40,21 @@ except ImportError as error:
     raise
 
 from . import _values
-from ._ctlword import FIELDS, RESERVED_MASK, Field, Word, __version__
+from ._ctlword import FIELDS, RESERVED_MASK, Field, Where, Word, __version__
 from ._values import *  # noqa: F401,F403  (an enum of each field's named values)
 
 __all__ = [
     "FIELDS",
     "RESERVED_MASK",
     "Field",
+    "Where",
     "Word",
     "decode",
     "encode",
     "fields_of",
     "read_hexval",
     "report",
+    "where",
     *_values.__all__,
 ]
 
@@ -75,6 +77,16 @@ def read_hexval(text: Union[str, bytes]) -> int:
     """Reads text as the tool reads its argument: strtoul's base-16 rules,
     held at 32 bits."""
     return _ctlword.read_hexval(text)
+
+
+def where(condition: str) -> Where:
+    """The condition, as python3 -m ctlword --where takes it, parsed (never
+    evaluated as code): where(c)(word) says whether it holds for a Word or
+    an int, where(c).mask(fields_of(words)) for each row of fields_of's
+    columns, a numpy bool array for numpy columns (df[mask] in pandas). A
+    name that is no field's or no value's is a ValueError that says what
+    there is."""
+    return Where(condition)
 
 
 def _own_values(fields: dict[str, _Value]) -> dict[str, _Value]:

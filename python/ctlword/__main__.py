@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""python3 -m ctlword [--find REGEX] [--json] [--fields F,...] [--changed-only] [--raw le|be] [FILE...]
+"""python3 -m ctlword [--find REGEX] [--json] [--fields F,...] [--where CONDITION] [--changed-only]
+                    [--raw le|be] [FILE...]
 
 Reads logs of drawing-control words, from the files or from standard input,
 and prints a table: where each word is (its line, FILE:LINE with more than
@@ -21,10 +22,16 @@ through gzip; one with a NUL byte in its first 64 KiB is binary, and not
 read. With --raw le or --raw be the files are packed 32-bit words (a
 register dump), in that byte order.
 
+--where CONDITION shows only the words for which it holds: fields compared
+with values by number or by name (atype == blk and bop != source, opcode in
+(bitblt, fbitblt), not xyblit), warns and reserved, with and, or, not and
+parentheses; the marks still say what changed from the word before.
+
 A UTF-8 byte-order mark at a file's start is dropped; a file whose mark
 says UTF-16 or UTF-32 is named as such, and not read.
 
-Exit status: 0; 1 when no word was found in the inputs read (as grep), when
+Exit status: 0; 1 when no word was found in the inputs read (as grep), or
+none for which --where holds, when
 a file could not be read (the others still are) or the output could not be
 written; 2 for bad usage; 130 when interrupted.
 """
@@ -77,6 +84,9 @@ def _parser() -> argparse.ArgumentParser:
                              "given more than once, every pattern's matches in the order they stand")
     parser.add_argument("--json", action="store_true", help="one JSON object a word")
     parser.add_argument("--fields", metavar="F,...", help="show only these fields, in this order")
+    parser.add_argument("--where", metavar="CONDITION",
+                        help="only the words for which it holds: 'atype == blk and bop != source', "
+                             "'opcode in (bitblt, fbitblt)', 'not xyblit', 'warns', 'reserved'")
     parser.add_argument("--changed-only", action="store_true",
                         help="only the rows where a shown field changed, and the first")
     parser.add_argument("--raw", choices=("le", "be"), help="the files are packed 32-bit words in this byte order")
@@ -104,9 +114,15 @@ def _rows(parser: argparse.ArgumentParser, args: argparse.Namespace) -> _TraceRo
     """The rows of the fields --fields names, each looked up by the module."""
     names = [] if args.fields is None else [n.strip() for n in args.fields.split(",")]
     try:
-        return _TraceRows(args.json, names, args.changed_only, args.raw is not None)
+        rows = _TraceRows(args.json, names, args.changed_only, args.raw is not None)
     except TypeError as e:
         parser.error(f"--fields: {e} (it has {', '.join(f.name for f in FIELDS)})")
+    if args.where is not None:
+        try:
+            rows.where(args.where)
+        except ValueError as e:
+            parser.error(f"--where {args.where!r}: {e}")
+    return rows
 
 
 # Byte-order marks of the encodings that are not UTF-8, longest first.
@@ -364,6 +380,9 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         print(f"{PROG}: {line}", file=sys.stderr)
     if rows.words == 0 and status == 0:
         print(f"{PROG}: no word found", file=sys.stderr)
+        status = 1
+    elif args.where is not None and rows.rows == 0 and status == 0:
+        print(f"{PROG}: no word for which {args.where!r} holds", file=sys.stderr)
         status = 1
     return status
 

@@ -13,6 +13,7 @@ import sys
 import time
 
 import pytest
+from hypothesis import given, settings, strategies as st
 
 import ctlword
 
@@ -407,3 +408,92 @@ def test_json_rows_keep_to_their_schema(tmp_path):
     for field, wrong in (("bop", {"value": 12, "text": "0"}), ("zmode", {"value": 8, "text": "zgte"}),
                          ("colour", {"value": 0, "text": "0"})):
         assert not check.is_valid({**row, field: wrong}), (field, wrong)
+
+
+# --where: the words for which a condition holds, the condition parsed by
+# the module; each case beside the same condition written in Python on the
+# module's Word.
+O, A, B = ctlword.Opcode, ctlword.Atype, ctlword.Bop
+CONDITIONS = [
+    ("atype == blk and bop != source", lambda w: w.atype == A.BLK and w.bop != B.SOURCE),
+    ("opcode in (bitblt, FBITBLT, 0xd)", lambda w: w.opcode in (O.BITBLT, O.FBITBLT, 13)),
+    ("not xyblit", lambda w: not w.xyblit),
+    ("warns", lambda w: w.warns),
+    ("reserved", lambda w: bool(w.reserved or w.reserved_bits)),
+    ("bop >= 12 or (zmode < 2 and not solid)", lambda w: w.bop >= 12 or (w.zmode < 2 and not w.solid)),
+    ("not (opacity > 3) and bitmod <= 4 and pattern != 1", lambda w: w.opacity <= 3 and w.bitmod <= 4 and w.pattern != 1),
+    ("bop == and or bop == or", lambda w: w.bop in (B.AND, B.OR)),
+]
+SOME_WORDS = [0, 0x40, 0xC0040, 0xFFFFFFFF, 0x80, 0x8000, 0xC0170845, 0x12345678, 0xC8848, 0x4C0846]
+
+
+@pytest.mark.parametrize("text, holds", CONDITIONS, ids=[c[0] for c in CONDITIONS])
+def test_where_holds_as_written(text, holds):
+    where = ctlword.where(text)
+    assert [where(w) for w in SOME_WORDS] == [holds(ctlword.decode(w)) for w in SOME_WORDS]
+    assert [where(ctlword.decode(w)) for w in SOME_WORDS] == [where(w) for w in SOME_WORDS]
+    log = "".join(f"{w:x}\n" for w in SOME_WORDS).encode()
+    found, status, err = rows("--where", text, stdin=log)
+    want = [w for w in SOME_WORDS if holds(ctlword.decode(w))]
+    assert [w for _, _, w in found] == want
+    assert (status, err) == ((0, "") if want else (1, f"{PROG}: no word for which {text!r} holds\n"))
+
+
+@settings(max_examples=100, deadline=None)
+@given(st.lists(st.integers(min_value=0, max_value=2**32 - 1), max_size=50), st.sampled_from(CONDITIONS))
+def test_where_on_any_words(words, condition):
+    where = ctlword.where(condition[0])
+    assert [where(w) for w in words] == [condition[1](ctlword.decode(w)) for w in words]
+
+
+# The same condition on fields_of's columns: a numpy bool array, to filter
+# a numpy or pandas table by; a list of bools for the array module's. The
+# columns hold no reserved bit, so reserved there is about values alone.
+def test_where_masks_columns():
+    import array
+
+    numpy = pytest.importorskip("numpy")
+    for text, holds in CONDITIONS:
+        if text == "reserved":
+            holds = lambda w: bool(w.reserved)  # noqa: E731
+        want = [holds(ctlword.decode(w)) for w in SOME_WORDS]
+        mask = ctlword.where(text).mask(ctlword.fields_of(numpy.array(SOME_WORDS, dtype="u4")))
+        assert mask.dtype == numpy.bool_ and mask.tolist() == want, text
+        assert ctlword.where(text).mask(ctlword.fields_of(array.array("I", SOME_WORDS))) == want, text
+
+
+# A condition that cannot mean what it seems is refused in one line that
+# says what there is, status 2.
+@pytest.mark.parametrize("text, says", [
+    ("colour == 1", "no field is named 'colour' (there are " + ", ".join(f.name for f in ctlword.FIELDS[:-1])
+     + f" and {ctlword.FIELDS[-1].name}, and warns and reserved)"),
+    ("bop == 16", "bop is from 0 to 15, not 16"),
+    ("atype == nosuch", "no value of atype is named 'nosuch' (there are "
+     + ", ".join(n for n, v in ctlword.FIELDS[1].names.items() if n != list(ctlword.FIELDS[1].names)[-1])
+     + f" and {list(ctlword.FIELDS[1].names)[-1]}, or a number from 0 to 7)"),
+    ("(warns", "a '(' without its ')'"),
+    ("warns and", "the condition ends where a field should stand"),
+    ("bop ==", "a value of bop should stand where the condition ends"),
+    ("bop = 1", "'=' is no part of a condition"),
+    ("warns warns", "'warns' where the condition should end"),
+    ("opcode in bitblt", "'in' takes a list of values in parentheses"),
+])
+def test_where_refuses_what_cannot_be_meant(text, says):
+    run = trace("--where", text, TRACE)
+    assert (run.returncode, run.stderr.decode().splitlines()[-1]) == (2, f"{PROG}: error: --where {text!r}: {says}")
+    with pytest.raises(ValueError) as e:
+        ctlword.where(text)
+    assert str(e.value) == says
+
+
+# With --fields and --changed-only, each does what it says: the marks are
+# against the word before in the log, shown or not.
+def test_where_with_fields_and_changed_only():
+    log = b"40\nc0040\n41\nc0041\n"
+    found = [json.loads(r) for r in trace("--json", "--where", "warns", "--fields", "opcode",
+                                          stdin=log).stdout.splitlines()]
+    assert [(r["line"], r["changed"], sorted(r)) for r in found] == [
+        (1, [], ["changed", "file", "line", "opcode", "warning", "word"]),
+        (3, ["opcode"], ["changed", "file", "line", "opcode", "warning", "word"])]
+    only = trace("--where", "warns", "--changed-only", "--fields", "bop", stdin=log).stdout.splitlines()
+    assert [r.split()[0] for r in only[1:]] == [b"1", b"3"]
