@@ -64,7 +64,7 @@ private:
         std::size_t right = 0;
     };
 
-    static constexpr std::string_view end = "";
+    static constexpr std::string_view end{};
 
     [[nodiscard]] bool holds(std::size_t at, const control_word& w) const noexcept
     {
@@ -82,12 +82,8 @@ private:
             return any_reserved(w);
         case kinds::member: {
             const std::uint32_t v = n.field->of(w);
-            for (const std::uint32_t m : n.values) {
-                if (m == v) {
-                    return true;
-                }
-            }
-            return false;
+            return std::any_of(n.values.begin(), n.values.end(),
+                               [v](std::uint32_t m) { return m == v; });
         }
         case kinds::compare:
             break;
@@ -234,6 +230,7 @@ private:
             const bit_field* f = layout::find(token);
             if (f == nullptr) {
                 std::vector<std::string> names;
+                names.reserve(layout::all.size());
                 for (const bit_field& g : layout::all) {
                     names.emplace_back(g.name);
                 }
@@ -285,35 +282,50 @@ private:
                 return 0;
             }
             next();
-            if (given[0] >= '0' && given[0] <= '9') {
-                const bool hex =
-                    given.size() > 2 && given[0] == '0' && (given[1] == 'x' || given[1] == 'X');
-                std::uint64_t v = 0;
-                for (const char c : given.substr(hex ? 2 : 0)) {
-                    const int digit = c >= '0' && c <= '9'   ? c - '0'
-                                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                             : 99;
-                    if (digit >= (hex ? 16 : 10)) {
-                        fail("'" + std::string(given) + "' is no number");
-                        return 0;
-                    }
-                    v = std::min<std::uint64_t>(v * (hex ? 16U : 10U) +
-                                                    static_cast<unsigned>(digit),
-                                                std::uint64_t{1} << 32);
-                }
-                if (v > f.max()) {
-                    fail(std::string(f.name) + " is from 0 to " + std::to_string(f.max()) +
-                         ", not " + std::string(given));
+            return given[0] >= '0' && given[0] <= '9' ? number_of(f, given) : named(f, given);
+        }
+
+        static int digit_of(char c)
+        {
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : 99;
+        }
+
+        // A number, decimal or 0x hexadecimal, that fits the field.
+        std::uint32_t number_of(const bit_field& f, std::string_view given)
+        {
+            const bool hex =
+                given.size() > 2 && given[0] == '0' && (given[1] == 'x' || given[1] == 'X');
+            const unsigned base = hex ? 16U : 10U;
+            std::uint64_t v = 0;
+            for (const char c : given.substr(hex ? 2 : 0)) {
+                const int digit = digit_of(c);
+                if (digit >= static_cast<int>(base)) {
+                    fail("'" + std::string(given) + "' is no number");
                     return 0;
                 }
-                return static_cast<std::uint32_t>(v);
+                v = std::min<std::uint64_t>(v * base + static_cast<unsigned>(digit),
+                                            std::uint64_t{1} << 32);
             }
+            if (v > f.max()) {
+                fail(std::string(f.name) + " is from 0 to " + std::to_string(f.max()) + ", not " +
+                     std::string(given));
+                return 0;
+            }
+            return static_cast<std::uint32_t>(v);
+        }
+
+        // One of the field's values by its short name, in either case.
+        std::uint32_t named(const bit_field& f, std::string_view given)
+        {
             std::string lower(given);
             for (char& c : lower) {
                 c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
             }
             std::vector<std::string> names;
+            names.reserve(f.lines.count);
             for (const value_record& v : f.lines) {
                 if (v.named() && v.name == lower) {
                     return v.value;
