@@ -37,7 +37,8 @@ int main()
 {
     record = ctlword::split_control_word(word);
     job.ctl = ctlword::split_control_word(job_word);
-    for (const ctlword::bit_field& f : {ctlword::layout::all.front(), ctlword::layout::all.back()}) {
+    for (const ctlword::bit_field& f :
+         {ctlword::layout::all.front(), ctlword::layout::all.back()}) {
         job.ctl.*f.value = (job.ctl.*f.value + 1) & f.max();
     }
     cmds[3] = word;
