@@ -150,7 +150,7 @@ public:
         }
         std::string out;
         out += offsets_ ? "offset" : "line";
-        rows_detail::pad(out, 0, where_width);
+        rows_detail::pad(out, 0, where_width_);
         out += "  word    ";
         for (std::size_t k = 0; k < shown_.size(); ++k) {
             out += "  ";
@@ -170,6 +170,18 @@ public:
         label_ = label;
         json_file_ = json_file;
         previous_.reset();
+    }
+
+    // Room in the first column for a label of that many bytes before a line
+    // number of up to nine digits, so that every word starts in one column.
+    void label_room(std::size_t longest) noexcept { where_width_ = longest + 9; }
+
+    // Another input's name, the marks kept: the next row is marked where it
+    // differs from the last word read (a diff's changed pair).
+    void relabel(const std::string& label, const std::string& json_file)
+    {
+        label_ = label;
+        json_file_ = json_file;
     }
 
     // Each line of a chunk that ends at a line's end (or the input's),
@@ -239,7 +251,8 @@ public:
     [[nodiscard]] std::uint64_t longer() const noexcept { return longer_; }
 
 private:
-    static constexpr std::size_t where_width = 9;
+    // The first column's width: the line or offset, after the input's label.
+    std::size_t where_width_ = 9;
 
     // Rows taken are gone once more are made.
     void fresh()
@@ -297,7 +310,7 @@ private:
         const std::size_t start = out_.size();
         out_ += label_;
         rows_detail::append_number(out_, where);
-        rows_detail::pad(out_, start, where_width);
+        rows_detail::pad(out_, start, where_width_);
         out_ += "  ";
         prose::append_digits8(out_, w.word);
         for (std::size_t k = 0; k < shown_.size(); ++k) {

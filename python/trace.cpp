@@ -48,6 +48,8 @@ void bind_trace(py::module_& m)
              py::arg("offsets"))
         .def("header", &ctlword::rows::header)
         .def("start", &ctlword::rows::start, py::arg("label"), py::arg("json_file"))
+        .def("relabel", &ctlword::rows::relabel, py::arg("label"), py::arg("json_file"))
+        .def("label_room", &ctlword::rows::label_room, py::arg("longest"))
         .def(
             "lines",
             [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first) {

@@ -22,6 +22,11 @@ through gzip; one with a NUL byte in its first 64 KiB is binary, and not
 read. With --raw le or --raw be the files are packed 32-bit words (a
 register dump), in that byte order.
 
+--diff A B aligns the words of two logs as diff aligns lines: each changed
+pair as the word removed (-A:LINE) then the word added (+B:LINE), marked
+where its fields differ; its status is diff's (0 the same, 1 they differ,
+2 trouble).
+
 --where CONDITION shows only the words for which it holds: fields compared
 with values by number or by name (atype == blk and bop != source, opcode in
 (bitblt, fbitblt), not xyblit), warns and reserved, with and, or, not and
@@ -39,8 +44,10 @@ written; 2 for bad usage; 130 when interrupted.
 from __future__ import annotations
 
 import argparse
+import difflib
 import errno
 import gzip
+import io
 import json
 import os
 import re
@@ -90,6 +97,8 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--changed-only", action="store_true",
                         help="only the rows where a shown field changed, and the first")
     parser.add_argument("--raw", choices=("le", "be"), help="the files are packed 32-bit words in this byte order")
+    parser.add_argument("--diff", nargs=2, metavar=("A", "B"),
+                        help="the words of log A against those of log B, aligned as diff aligns lines")
     parser.add_argument("files", nargs="*", metavar="FILE", help="the logs (standard input: -)")
     return parser
 
@@ -356,13 +365,24 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if args.raw and args.find:
         parser.error("--raw reads packed words: it takes no --find")
     found = _Found([_pattern(parser, text) for text in args.find]) if args.find is not None else None
+    if args.diff is not None and (args.files or args.where is not None or args.changed_only):
+        parser.error("--diff compares its two logs: it takes no other file, no --where and no --changed-only")
     rows = _rows(parser, args)
     if sys.stdout is None:
         print(f"{PROG}: standard output: {os.strerror(errno.EBADF)}", file=sys.stderr)
         return 1
     out = sys.stdout.buffer
+    if args.diff is not None:
+        try:
+            return _diff(parser, args, found, rows, out)
+        except _OutputFailed as e:
+            print(f"{PROG}: standard output: {e}", file=sys.stderr)
+            _quiet_stdout()
+            return 2
     paths = args.files or ["-"]
     status = 0
+    if len(paths) > 1:
+        rows.label_room(max(len(p) for p in paths) + 1)
     try:
         _write(out, rows.header().encode("ascii"))
         for path in paths:
@@ -385,6 +405,55 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         print(f"{PROG}: no word for which {args.where!r} holds", file=sys.stderr)
         status = 1
     return status
+
+
+def _words_read(path: str, args: argparse.Namespace, found: Optional[_Found]) -> list[tuple[int, int]]:
+    """Each word of a log with its line (or offset), read as the table reads it."""
+    sink = io.BytesIO()
+    rows = _TraceRows(True, [], False, args.raw is not None)
+    _read(path, "", rows, args, found, sink)  # type: ignore[arg-type]
+    key = "offset" if args.raw else "line"
+    return [(r[key], r["word"]) for r in map(json.loads, sink.getvalue().splitlines())]
+
+
+def _diff(parser: argparse.ArgumentParser, args: argparse.Namespace, found: Optional[_Found],
+          rows: _TraceRows, out: BinaryIO) -> int:
+    """The words of two logs aligned as diff aligns lines: each changed pair
+    as the word removed (-) then the word added (+), marked where its fields
+    differ from the removed one; words removed or added alone as such. The
+    status is diff's: 0 the same words, 1 they differ, 2 trouble."""
+    sides = []
+    for path in args.diff:
+        try:
+            sides.append(_words_read(path, args, found))
+        except Failed as e:
+            print(f"{PROG}: {e}", file=sys.stderr)
+            return 2
+    (a, old), (b, new) = zip(args.diff, sides)
+    rows.label_room(1 + max(len(a), len(b)) + 1)
+    _write(out, rows.header().encode("ascii"))
+
+    def show(sign: str, path: str, where_word: tuple[int, int], fresh: bool) -> None:
+        label, name = f"{sign}{path}:", json.dumps("-" if path == "-" else path)
+        (rows.start if fresh else rows.relabel)(label, name)
+        rows.found([f"{where_word[1]:x}".encode("ascii")], [where_word[0]])
+
+    differ = False
+    matcher = difflib.SequenceMatcher(a=[w for _, w in old], b=[w for _, w in new], autojunk=False)
+    for op, i1, i2, j1, j2 in matcher.get_opcodes():
+        if op == "equal":
+            continue
+        differ = True
+        pairs = min(i2 - i1, j2 - j1) if op == "replace" else 0
+        for k in range(pairs):
+            show("-", a, old[i1 + k], True)
+            show("+", b, new[j1 + k], False)
+        for k in range(i1 + pairs, i2):
+            show("-", a, old[k], True)
+        for k in range(j1 + pairs, j2):
+            show("+", b, new[k], True)
+        _write(out, rows.take())
+    return 1 if differ else 0
 
 
 def _counted(n: int, one: str, many: str) -> str:

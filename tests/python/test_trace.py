@@ -497,3 +497,47 @@ def test_where_with_fields_and_changed_only():
         (3, ["opcode"], ["changed", "file", "line", "opcode", "warning", "word"])]
     only = trace("--where", "warns", "--changed-only", "--fields", "bop", stdin=log).stdout.splitlines()
     assert [r.split()[0] for r in only[1:]] == [b"1", b"3"]
+
+
+# --diff A B: the words aligned as diff aligns lines, each changed pair the
+# word removed then the word added, marked where its fields differ from the
+# removed one; diff's status.
+def test_diff_of_two_logs(tmp_path):
+    a, b = tmp_path / "a.log", tmp_path / "b.log"
+    a.write_bytes(b"40\nc0040\n41\n50\n")
+    b.write_bytes(b"40\nc0048\n50\n60\n")
+    found = [json.loads(r) for r in trace("--json", "--diff", str(a), str(b)).stdout.splitlines()]
+    assert [(r["file"], r["line"], r["word"], r["changed"]) for r in found] == [
+        (str(a), 2, 0xC0040, []), (str(b), 2, 0xC0048, [f.name for f in ctlword.FIELDS
+                                                         if ctlword.decode(0xC0040).text(f.name)
+                                                         != ctlword.decode(0xC0048).text(f.name)]),
+        (str(a), 3, 0x41, []), (str(b), 4, 0x60, [])]
+    run = trace("--diff", str(a), str(b))
+    table = run.stdout.decode().splitlines()
+    assert run.returncode == 1
+    assert [r.split()[:2] for r in table[1:]] == [[f"-{a}:2", "000c0040"], [f"+{b}:2", "000c0048"],
+                                                  [f"-{a}:3", "00000041"], [f"+{b}:4", "00000060"]]
+    # Every word starts in one column, the header's too.
+    assert len({line.index(" 000") for line in table[1:]}) == 1 and table[0].index("word") == table[1].index("000")
+    same = trace("--diff", str(a), str(a))
+    assert (same.returncode, len(same.stdout.splitlines())) == (0, 1)
+
+
+@pytest.mark.parametrize("args, status, says", [
+    (["--diff", "no-such-file", TRACE], 2, f"{PROG}: no-such-file: No such file or directory"),
+    (["--diff", TRACE, TRACE, WORDS], 2, f"{PROG}: error: --diff compares its two logs: it takes no other file, "
+     "no --where and no --changed-only"),
+])
+def test_diff_trouble_is_2(args, status, says):
+    run = trace(*args)
+    assert (run.returncode, run.stderr.decode().splitlines()[-1]) == (status, says)
+
+
+# With more than one input each row's first column is wide enough for its
+# file's name and line, so every word starts in one column.
+def test_the_first_column_holds_file_and_line(tmp_path):
+    long = tmp_path / ("a-rather-long-name-for-a-log" + ".log")
+    long.write_bytes(b"40\nc0040\n")
+    table = trace(WORDS, str(long)).stdout.decode().splitlines()
+    starts = {line.index(" " + line.split()[1]) for line in table[1:]}
+    assert len(starts) == 1 and table[0].index("word") == min(starts) + 1
