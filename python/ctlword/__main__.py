@@ -434,8 +434,11 @@ def _diff(parser: argparse.ArgumentParser, args: argparse.Namespace, found: Opti
     _write(out, rows.header().encode("ascii"))
 
     def show(sign: str, path: str, where_word: tuple[int, int], fresh: bool) -> None:
-        label, name = f"{sign}{path}:", json.dumps("-" if path == "-" else path)
-        (rows.start if fresh else rows.relabel)(label, name)
+        label, name = f"{sign}{path}:", json.dumps(path)
+        if fresh:
+            rows.start(label, name)
+        else:
+            rows.relabel(label, name)
         rows.found([f"{where_word[1]:x}".encode("ascii")], [where_word[0]])
 
     differ = False
