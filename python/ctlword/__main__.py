@@ -411,7 +411,7 @@ def _words_read(path: str, args: argparse.Namespace, found: Optional[_Found]) ->
     """Each word of a log with its line (or offset), read as the table reads it."""
     sink = io.BytesIO()
     rows = _TraceRows(True, [], False, args.raw is not None)
-    _read(path, "", rows, args, found, sink)  # type: ignore[arg-type]
+    _read(path, "", rows, args, found, sink)
     key = "offset" if args.raw else "line"
     return [(r[key], r["word"]) for r in map(json.loads, sink.getvalue().splitlines())]
 
