@@ -138,6 +138,13 @@ inline std::string python_text(std::string_view text)
     return out;
 }
 
+// A Lua string literal, quotes included: Lua (5.2 on) reads \\, \" and \xHH
+// inside double quotes as Python does.
+inline std::string lua_literal(std::string_view text)
+{
+    return "\"" + python_text(text) + "\"";
+}
+
 // Text on a line of roff: the backslash is roff's escape, written \e, and a
 // line that starts with a dot or an apostrophe would be a request, so it
 // starts with the zero-width \& instead.

@@ -46,6 +46,7 @@ extern const exporter registers;
 extern const exporter schema;
 extern const exporter layout_json;
 extern const exporter reports;
+extern const exporter wireshark;
 
 std::string number(std::uint64_t n);
 unsigned high(const bit_field& f);

@@ -32,7 +32,7 @@ namespace {
 
 constexpr const derive::exporter* exporters[] = {
     &derive::docs,   &derive::reports,   &derive::c_header,    &derive::python,
-    &derive::schema, &derive::registers, &derive::layout_json,
+    &derive::schema, &derive::registers, &derive::layout_json, &derive::wireshark,
 };
 
 const derive::command* find(std::string_view name)

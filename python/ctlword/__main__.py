@@ -27,6 +27,9 @@ pair as the word removed (-A:LINE) then the word added (+B:LINE), marked
 where its fields differ; its status is diff's (0 the same, 1 they differ,
 2 trouble).
 
+--pcap FILE writes the words as packets of link type USER0 for Wireshark,
+with the dissector ctlword.lua from share/ctlword, in place of the table.
+
 --where CONDITION shows only the words for which it holds: fields compared
 with values by number or by name (atype == blk and bop != source, opcode in
 (bitblt, fbitblt), not xyblit), warns and reserved, with and, or, not and
@@ -53,6 +56,7 @@ import os
 import re
 import signal
 import stat
+import struct
 import sys
 import zlib
 from typing import BinaryIO, Callable, Iterator, Optional, Sequence
@@ -76,6 +80,48 @@ class Failed(Exception):
     """A file that cannot be read: one line, and the status 1."""
 
 
+class _Pcap:
+    """The words as a capture file: libpcap's format, link type USER0 (147),
+    one packet a word of 4 bytes in network byte order, its time the word's
+    line (or offset) in seconds. Written beside FILE and renamed into place
+    when whole, so a failure leaves no half-written file."""
+
+    USER0 = 147
+
+    def __init__(self, path: str) -> None:
+        self.path = path
+        self.part = f"{path}.part-{os.getpid()}"
+        self.file: Optional[BinaryIO] = open(self.part, "wb")  # noqa: SIM115  (closed in done or drop)
+        self.file.write(struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, self.USER0))
+        self.key = "line"
+
+    def write(self, rows: "bytes | memoryview") -> None:
+        """Takes the JSON rows of the table's row maker."""
+        assert self.file is not None
+        for row in bytes(rows).splitlines():
+            r = json.loads(row)
+            self.file.write(struct.pack("<IIII", r.get(self.key, r.get("offset", 0)) & 0xFFFFFFFF, 0, 4, 4))
+            self.file.write(struct.pack(">I", r["word"]))
+
+    def flush(self) -> None:
+        pass
+
+    def done(self) -> None:
+        assert self.file is not None
+        self.file.close()
+        self.file = None
+        os.replace(self.part, self.path)
+
+    def drop(self) -> None:
+        if self.file is not None:
+            self.file.close()
+            self.file = None
+        try:
+            os.unlink(self.part)
+        except OSError:
+            pass
+
+
 class _OutputFailed(Exception):
     """Standard output cannot be written: one line, and the status 1."""
 
@@ -97,6 +143,9 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--changed-only", action="store_true",
                         help="only the rows where a shown field changed, and the first")
     parser.add_argument("--raw", choices=("le", "be"), help="the files are packed 32-bit words in this byte order")
+    parser.add_argument("--pcap", metavar="FILE",
+                        help="write the words to FILE as packets for Wireshark (link type USER0, with "
+                             "ctlword.lua from share/ctlword), in place of the table")
     parser.add_argument("--diff", nargs=2, metavar=("A", "B"),
                         help="the words of log A against those of log B, aligned as diff aligns lines")
     parser.add_argument("files", nargs="*", metavar="FILE", help="the logs (standard input: -)")
@@ -367,7 +416,13 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     found = _Found([_pattern(parser, text) for text in args.find]) if args.find is not None else None
     if args.diff is not None and (args.files or args.where is not None or args.changed_only):
         parser.error("--diff compares its two logs: it takes no other file, no --where and no --changed-only")
+    if args.pcap is not None:
+        if args.diff is not None:
+            parser.error("--pcap writes the words of its logs: it takes no --diff")
+        args.json = True  # the packets are made of the rows' JSON
     rows = _rows(parser, args)
+    if args.pcap is not None:
+        return _write_pcap(args, rows, found)
     if sys.stdout is None:
         print(f"{PROG}: standard output: {os.strerror(errno.EBADF)}", file=sys.stderr)
         return 1
@@ -403,6 +458,39 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         status = 1
     elif args.where is not None and rows.rows == 0 and status == 0:
         print(f"{PROG}: no word for which {args.where!r} holds", file=sys.stderr)
+        status = 1
+    return status
+
+
+def _write_pcap(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Found]) -> int:
+    """The words of the logs as packets in args.pcap: one line on standard
+    error and status 1 where it cannot be written, and no file left."""
+    try:
+        pcap = _Pcap(args.pcap)
+    except OSError as e:
+        print(f"{PROG}: {args.pcap}: {e.strerror or e}", file=sys.stderr)
+        return 1
+    paths = args.files or ["-"]
+    status = 0
+    try:
+        for path in paths:
+            try:
+                _read(path, "", rows, args, found, pcap)  # type: ignore[arg-type]
+            except Failed as e:
+                print(f"{PROG}: {e}", file=sys.stderr)
+                status = 1
+        pcap.done()
+    except (OSError, _OutputFailed) as e:
+        pcap.drop()
+        print(f"{PROG}: {args.pcap}: {getattr(e, 'strerror', None) or e}", file=sys.stderr)
+        return 1
+    except BaseException:
+        pcap.drop()
+        raise
+    for line in _said(rows, found, args):
+        print(f"{PROG}: {line}", file=sys.stderr)
+    if rows.words == 0 and status == 0:
+        print(f"{PROG}: no word found", file=sys.stderr)
         status = 1
     return status
 

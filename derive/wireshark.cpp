@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// The word for Wireshark: the parts of the dissector ctlword.lua that loop
+// over the fields and the warnings (the template,
+// derive/templates/ctlword.lua.in, holds the rest): each field as a
+// ProtoField with its mask and its values' texts, and each warning's rule.
+#include <string>
+#include <vector>
+
+#include "derive.hpp"
+#include "escape.hpp"
+#include "prose.hpp"
+
+namespace derive {
+namespace {
+
+std::string lua_string(std::string_view text)
+{
+    return ctlword::escape::lua_literal(text);
+}
+
+std::string lua_fields()
+{
+    std::string out = "local fields = {}\nlocal order = {}\n";
+    out += R"(fields.word = ProtoField.uint32("ctlword.word", "Word", base.HEX))"
+           "\n";
+    for (const bit_field& f : layout::all) {
+        const std::string name(f.name);
+        out += "local " + name + "_texts = {";
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            out += (v == 0 ? "" : ", ") + std::string("[") + number(v) +
+                   "] = " + lua_string(f.texts.of(v));
+        }
+        out += "}\n";
+        out += "fields." + name + " = ProtoField.uint32(" + lua_string("ctlword." + name) + ", " +
+               lua_string(name) + ", base.DEC, " + name + "_texts, " +
+               ctlword::prose::hex8(f.mask()) + ", " + lua_string(f.about) + ")\n";
+        out += "order[#order + 1] = " + lua_string(name) + "\n";
+    }
+    return out;
+}
+
+std::string lua_warnings()
+{
+    std::vector<std::string> rules;
+    for (const ctlword::warning& w : layout::warnings) {
+        rules.push_back("    {low = " + number(w.when.low) + ", width = " + number(w.when.width) +
+                        ", value = " + number(w.is) + ", other_low = " + number(w.other.low) +
+                        ", other_width = " + number(w.other.width) + ", other_value = " +
+                        number(w.is_not) + ", text = " + lua_string(w.text) + "}");
+    }
+    return joined(rules, ",\n") + "\n";
+}
+
+constexpr command commands[] = {
+    {"lua-fields", lua_fields, "the Wireshark dissector's fields"},
+    {"lua-warnings", lua_warnings, "the Wireshark dissector's warnings"},
+};
+
+}  // namespace
+
+const exporter wireshark{commands};
+
+}  // namespace derive

@@ -1,0 +1,92 @@
+# SPDX-License-Identifier: MIT
+"""The word in Wireshark, as its users run it: python3 -m ctlword --pcap
+writes a capture of words, and Debian's tshark reads it with the dissector
+ctlword-derive made (ctlword.lua): each field decoded with the report's
+text, the display filter of the report's warning picking exactly the words
+the tool warns of, and tshark's expert statistics counting them.
+
+The environment names tshark (CTLWORD_TSHARK), the dissector
+(CTLWORD_DISSECTOR), the layout (CTLWORD_LAYOUT) and the module's folder
+(CTLWORD_PYTHON_DIR).
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+
+import pytest
+
+sys.path.insert(0, os.environ["CTLWORD_PYTHON_DIR"])
+import ctlword  # noqa: E402  (the build's module)
+
+GOLDEN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "golden")
+sys.path.insert(0, os.path.dirname(GOLDEN))
+from golden import golden_words  # noqa: E402
+
+# The golden words, a word with each value of each field, and some others.
+WORDS = sorted({int(w, 16) for w in golden_words(GOLDEN)}
+               | {v << f.low for f in ctlword.FIELDS for v in range(f.max + 1)}
+               | {0xC0040 | v << ctlword.FIELDS[1].low for v in range(8)}
+               | {0x12345678, 0x9ABCDEF0, 0x0F0F0F0F})
+
+
+@pytest.fixture(scope="module")
+def capture(tmp_path_factory):
+    path = tmp_path_factory.mktemp("pcap") / "words.pcap"
+    log = "".join(f"{w:x}\n" for w in WORDS).encode()
+    run = subprocess.run([sys.executable, "-m", "ctlword", "--pcap", str(path)], input=log, capture_output=True,
+                         env={**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"]})
+    assert (run.returncode, run.stdout, run.stderr) == (0, b"", b"")
+    return path
+
+
+def tshark(capture, *args):
+    run = subprocess.run([os.environ["CTLWORD_TSHARK"], "-X", "lua_script:" + os.environ["CTLWORD_DISSECTOR"],
+                          "-r", str(capture), *args], capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, run.stderr
+    assert "Lua" not in run.stderr and "error" not in run.stderr.lower(), run.stderr
+    return run.stdout
+
+
+def test_each_packet_is_its_word_in_order(capture):
+    fields = [f.name for f in ctlword.FIELDS]
+    args = ["-T", "fields", "-E", "separator=,"] + [a for name in ["word", *fields] for a in ("-e", "ctlword." + name)]
+    got = [line.split(",") for line in tshark(capture, *args).splitlines()]
+    assert [int(row[0], 16) for row in got] == WORDS
+    for row, word in zip(got, WORDS):
+        w = ctlword.decode(word)
+        assert [int(v) for v in row[1:]] == [getattr(w, name) for name in fields], hex(word)
+
+
+def test_each_field_is_shown_with_the_report_s_text(capture):
+    shown = tshark(capture, "-V").split("Drawing-control word")[1:]
+    assert len(shown) == len(WORDS)
+    for text, word in zip(shown, WORDS):
+        w = ctlword.decode(word)
+        for f in ctlword.FIELDS:
+            value = getattr(w, f.name)
+            assert f"= {f.name}: {w.text(f.name)} ({value})" in text, (hex(word), f.name)
+
+
+def test_the_warning_s_filter_picks_the_words_the_tool_warns_of(capture):
+    warns = [w for w in WORDS if ctlword.decode(w).warns]
+    assert warns and len(warns) < len(WORDS)
+    blk, source = ctlword.Atype.BLK, ctlword.Bop.SOURCE
+    picked = tshark(capture, "-Y", f"ctlword.atype == {int(blk)} && ctlword.bop != {int(source)}",
+                    "-T", "fields", "-e", "ctlword.word")
+    assert [int(v, 16) for v in picked.split()] == warns
+    # The expert item carries the report's own warning line, once a word.
+    stats = tshark(capture, "-q", "-z", "expert")
+    with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
+        line = json.load(f)["warnings"][0]["text"]
+    assert re.search(rf"^\s*{len(warns)}\s+Protocol\s+CTLWORD\s+{re.escape(line)}$", stats, re.M), stats
+
+
+def test_a_capture_that_cannot_be_written_is_one_line_and_no_file(tmp_path):
+    target = tmp_path / "no-such-folder" / "words.pcap"
+    run = subprocess.run([sys.executable, "-m", "ctlword", "--pcap", str(target)], input=b"40\n",
+                         capture_output=True, env={**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"]})
+    assert run.returncode == 1
+    assert run.stderr.decode().startswith("python3 -m ctlword: ") and run.stderr.count(b"\n") == 1
+    assert not target.parent.exists()
