@@ -26,7 +26,7 @@ set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1.gz"
              "${DATADIR}/cmake/ctlword/ctlwordTargets.cmake"
              "${DATADIR}/pkgconfig/ctlword.pc"
              "${DATADIR}/ctlword/ctlword.svd" "${DATADIR}/ctlword/ctlword.ipxact.xml"
-             "${DATADIR}/ctlword/trace.schema.json")
+             "${DATADIR}/ctlword/trace.schema.json" "${DATADIR}/ctlword/ctlword.lua")
 if(STATIC)
   list(APPEND expected "${DATADIR}/doc/ctlword/LICENSE" "${DATADIR}/doc/ctlword/README.md")
 else()
