@@ -31,9 +31,10 @@ std::string lua_fields()
                    "] = " + lua_string(f.texts.of(v));
         }
         out += "}\n";
-        out += "fields." + name + " = ProtoField.uint32(" + lua_string("ctlword." + name) + ", " +
-               lua_string(name) + ", base.DEC, " + name + "_texts, " +
-               ctlword::prose::hex8(f.mask()) + ", " + lua_string(f.about) + ")\n";
+        const std::string abbreviation = "ctlword." + name;
+        out += "fields." + name + " = ProtoField.uint32(" + lua_string(abbreviation) + ", ";
+        out += lua_string(name) + ", base.DEC, " + name + "_texts, ";
+        out += ctlword::prose::hex8(f.mask()) + ", " + lua_string(f.about) + ")\n";
         out += "order[#order + 1] = " + lua_string(name) + "\n";
     }
     return out;
@@ -42,6 +43,7 @@ std::string lua_fields()
 std::string lua_warnings()
 {
     std::vector<std::string> rules;
+    rules.reserve(layout::warnings.size());
     for (const ctlword::warning& w : layout::warnings) {
         rules.push_back("    {low = " + number(w.when.low) + ", width = " + number(w.when.width) +
                         ", value = " + number(w.is) + ", other_low = " + number(w.other.low) +
