@@ -53,6 +53,20 @@ inline void pad(std::string& out, std::size_t from, std::size_t width)
     }
 }
 
+// Whether the part of a text the reading used (white space, a sign, 0x and
+// digits) holds a number of more than 32 bits: more than 8 hexadecimal
+// digits after its leading zeros. The tool reads it as 0xffffffff.
+inline bool wider_than_word(std::string_view used)
+{
+    std::size_t at = used.find_first_not_of(" \t\n\v\f\r");
+    at = at == std::string_view::npos ? used.size() : at;
+    at += at < used.size() && (used[at] == '+' || used[at] == '-') ? 1 : 0;
+    if (used.substr(at, 2) == "0x" || used.substr(at, 2) == "0X") {
+        at += used.size() > at + 2 ? 2 : 0;
+    }
+    const std::size_t first = used.find_first_not_of('0', at);
+    return first != std::string_view::npos && used.size() - first > 8;
+}
 }  // namespace rows_detail
 
 // The members of a word's JSON row, in their order: where the word is
@@ -82,9 +96,18 @@ inline constexpr member changed{
     "changed",
     R"({"description": "the fields whose values differ from the word before", "type": "array", "uniqueItems": true, "items": {"enum": [)",
     true};
+inline constexpr member reserved_bits{
+    "reserved_bits",
+    R"({"description": "the reserved bits that are set, lowest first; only where any is", "type": "array", "minItems": 1, "uniqueItems": true, "items": {"type": "integer", "minimum": 0, "maximum": 31}})"};
+inline constexpr member wider{
+    "wider",
+    R"({"description": "true where the text read held more than 32 bits, read as the tool reads it (0xffffffff); only where it did", "const": true})"};
 // Those before the fields' members and those after them.
 inline constexpr std::array<member, 4> before_fields{file, line, offset, word};
-inline constexpr std::array<member, 2> after_fields{warning, changed};
+inline constexpr std::array<member, 4> after_fields{warning, changed, reserved_bits, wider};
+// A field's member says "reserved": true for a value the engine gives no
+// meaning.
+inline constexpr std::string_view reserved = "reserved";
 
 // "NAME": {"value": V, "text": TEXT}, a field's member.
 inline std::string field_member(const bit_field& f, std::uint32_t v)
@@ -92,7 +115,29 @@ inline std::string field_member(const bit_field& f, std::uint32_t v)
     std::string out =
         "\"" + std::string(f.name) + R"(": {"value": )" + std::to_string(v) + R"(, "text": )";
     escape::append_json(out, f.texts.of(v));
+    if (f.is_reserved(v)) {
+        out += ", \"";
+        out += reserved;
+        out += "\": true";
+    }
     return out + "}";
+}
+
+// ", "reserved_bits": [B, ...]" for the reserved bits set, or nothing.
+inline std::string reserved_bits_member(std::uint32_t w)
+{
+    const std::uint32_t set = w & layout::reserved;
+    if (set == 0) {
+        return "";
+    }
+    std::string out = ", \"" + std::string(reserved_bits.name) + "\": [";
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        if (((set >> bit) & 1U) != 0) {
+            out += out.back() == '[' ? "" : ", ";
+            out += std::to_string(bit);
+        }
+    }
+    return out + "]";
 }
 
 // The word's own members as one JSON object: the word and each field's.
@@ -102,7 +147,7 @@ inline std::string word_object(const control_word& w)
     for (const bit_field& f : layout::all) {
         out += ", " + field_member(f, f.of(w));
     }
-    return out + "}";
+    return out + reserved_bits_member(w.word) + "}";
 }
 }  // namespace row
 
@@ -249,6 +294,8 @@ public:
     // The texts that held more than their word, past its last digit
     // (white space aside): the rest of each was not read.
     [[nodiscard]] std::uint64_t longer() const noexcept { return longer_; }
+    // The texts that held more than 32 bits, read as the tool reads them.
+    [[nodiscard]] std::uint64_t wider() const noexcept { return wider_; }
 
 private:
     // The first column's width: the line or offset, after the input's label.
@@ -278,12 +325,13 @@ private:
         }
         const std::string_view rest = text.substr(std::min(used, text.size()));
         longer_ += rest.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos ? 0 : 1;
-        row(where, w);
+        row(where, w, rows_detail::wider_than_word(text.substr(0, std::min(used, text.size()))));
     }
 
-    void row(std::uint64_t where, std::uint32_t w)
+    void row(std::uint64_t where, std::uint32_t w, bool wider = false)
     {
         ++words_;
+        wider_ += wider ? 1 : 0;
         const control_word now = split_control_word(w);
         std::array<bool, layout::all.size()> changed{};
         bool any = false;
@@ -298,14 +346,14 @@ private:
         }
         ++shown_rows_;
         if (json_) {
-            json_row(where, now, changed);
+            json_row(where, now, changed, wider);
         } else {
-            table_row(where, now, changed);
+            table_row(where, now, changed, wider);
         }
     }
 
     void table_row(std::uint64_t where, const control_word& w,
-                   const std::array<bool, layout::all.size()>& changed)
+                   const std::array<bool, layout::all.size()>& changed, bool wider)
     {
         const std::size_t start = out_.size();
         out_ += label_;
@@ -314,14 +362,28 @@ private:
         out_ += "  ";
         prose::append_digits8(out_, w.word);
         for (std::size_t k = 0; k < shown_.size(); ++k) {
-            out_ += changed[k] ? "  *" : "   ";
-            out_ += cells_[k][shown_[k]->of(w)];
+            const std::uint32_t v = shown_[k]->of(w);
+            out_ += shown_[k]->is_reserved(v) ? " !" : "  ";
+            out_ += changed[k] ? '*' : ' ';
+            out_ += cells_[k][v];
         }
-        if (warns(w)) {
-            out_ += "  warning";
-        } else {
-            out_.erase(out_.find_last_not_of(' ') + 1);
+        const std::uint32_t set = w.word & layout::reserved;
+        if (warns(w) || set != 0 || wider) {
+            out_ += warns(w) ? "  warning" : "         ";
         }
+        if (set != 0) {
+            out_ += "  reserved bits";
+            for (unsigned bit = 0; bit < 32; ++bit) {
+                if (((set >> bit) & 1U) != 0) {
+                    out_ += ' ';
+                    rows_detail::append_number(out_, bit);
+                }
+            }
+        }
+        if (wider) {
+            out_ += "  wider than 32 bits";
+        }
+        out_.erase(out_.find_last_not_of(' ') + 1);
         out_ += '\n';
     }
 
@@ -334,7 +396,7 @@ private:
     }
 
     void json_row(std::uint64_t where, const control_word& w,
-                  const std::array<bool, layout::all.size()>& changed)
+                  const std::array<bool, layout::all.size()>& changed, bool wider)
     {
         out_ += "{";
         member(row::file);
@@ -363,7 +425,14 @@ private:
                 more = true;
             }
         }
-        out_ += "]}\n";
+        out_ += "]";
+        out_ += row::reserved_bits_member(w.word);
+        if (wider) {
+            out_ += ", ";
+            member(row::wider);
+            out_ += "true";
+        }
+        out_ += "}\n";
     }
 
     bool json_;
@@ -383,6 +452,7 @@ private:
     std::uint64_t shown_rows_ = 0;
     condition where_{};
     std::uint64_t longer_ = 0;
+    std::uint64_t wider_ = 0;
     std::vector<char> buffer_ = std::vector<char>(rows_detail::line_room);
 };
 

@@ -62,14 +62,20 @@ std::string schema_defs()
     for (const bit_field& f : layout::all) {
         std::vector<std::string> values;
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            // A reserved value says so, and no other does.
+            const std::string reserved = f.is_reserved(v)
+                                             ? R"(, "required": ["reserved"])"
+                                             : R"(, "not": {"required": ["reserved"]})";
             values.push_back(R"({"properties": {"value": {"const": )" + number(v) +
-                             R"(}, "text": {"const": )" + json(f.texts.of(v)) + "}}}");
+                             R"(}, "text": {"const": )" + json(f.texts.of(v)) + "}}" + reserved +
+                             "}");
         }
         defs.push_back(
             "    " + json(f.name) + ": {\n      \"description\": " + json(f.about) +
             ",\n      \"type\": \"object\",\n      \"required\": [\"value\", \"text\"],\n"
             "      \"additionalProperties\": false,\n      \"properties\": {\"value\": "
-            "{\"type\": \"integer\"}, \"text\": {\"type\": \"string\"}},\n"
+            "{\"type\": \"integer\"}, \"text\": {\"type\": \"string\"}, \"reserved\": "
+            "{\"description\": \"a value the engine gives no meaning\", \"const\": true}},\n"
             "      \"oneOf\": [\n        " +
             joined(values, ",\n        ") + "\n      ]\n    }");
     }

@@ -83,5 +83,6 @@ void bind_trace(py::module_& m)
         .def_property_readonly("rows", &ctlword::rows::rows_made)
         .def_property_readonly("skipped", &ctlword::rows::skipped)
         .def_property_readonly("words", &ctlword::rows::words)
-        .def_property_readonly("longer", &ctlword::rows::longer);
+        .def_property_readonly("longer", &ctlword::rows::longer)
+        .def_property_readonly("wider", &ctlword::rows::wider);
 }

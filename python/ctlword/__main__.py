@@ -559,6 +559,10 @@ def _said(rows: _TraceRows, found: Optional[_Found], args: argparse.Namespace) -
         what = _counted(rows.skipped, "line", "lines") if found is None else _counted(
             rows.skipped, "found text", "found texts")
         out.append(f"{what} without a hexadecimal digit, skipped")
+    if rows.wider:
+        what = _counted(rows.wider, "line", "lines") if found is None else _counted(
+            rows.wider, "found text", "found texts")
+        out.append(f"{what} held more than 32 bits, read as ffffffff as the tool reads them (marked wider)")
     if found is not None and found.no_part:
         out.append(f"{_counted(found.no_part, 'match', 'matches')} whose word group took no part, skipped")
     if found is None and not args.raw and rows.longer * 2 > rows.words:

@@ -541,3 +541,31 @@ def test_the_first_column_holds_file_and_line(tmp_path):
     table = trace(WORDS, str(long)).stdout.decode().splitlines()
     starts = {line.index(" " + line.split()[1]) for line in table[1:]}
     assert len(starts) == 1 and table[0].index("word") == min(starts) + 1
+
+
+# What cannot mean what it seems is marked on its row: a found text of more
+# than 32 bits (a 64-bit write), read as the tool reads it; a reserved value;
+# a reserved bit set. JSON names them; the table marks them; the end says
+# how many texts were wider.
+def test_wider_texts_and_reserved_values_are_marked():
+    opcode = ctlword.FIELDS[0]
+    reserved = next(v for v in range(opcode.max + 1) if v in opcode.reserved)
+    bit = next(b for b in range(32) if ctlword.RESERVED_MASK >> b & 1)
+    log = (f"W 8 0xfe801c00 0x00000010000c0040\nW 4 0xfe801c00 0x{reserved:x}\n"
+           f"W 4 0xfe801c00 0x{1 << bit:x}\nW 4 0xfe801c00 0x40\n").encode()
+    args = ["--find", r"W \d 0x[0-9a-f]+ (0x[0-9a-f]+)"]
+    run = trace("--json", *args, stdin=log)
+    found = [json.loads(r) for r in run.stdout.splitlines()]
+    assert [r["word"] for r in found] == [0xFFFFFFFF, reserved, 1 << bit, 0x40]
+    assert [r.get("wider") for r in found] == [True, None, None, None]
+    assert found[1][opcode.name] == {"value": reserved, "text": opcode.texts[reserved], "reserved": True}
+    assert "reserved" not in found[3][opcode.name]
+    assert [r.get("reserved_bits") for r in found[1:]] == [None, [bit], None]
+    assert run.stderr.decode() == f"{PROG}: 1 found text held more than 32 bits, read as ffffffff as the tool reads them (marked wider)\n"
+    table = trace(*args, stdin=log).stdout.decode().splitlines()
+    assert table[1].endswith("wider than 32 bits") and table[3].endswith(f"reserved bits {bit}")
+    assert re.search(rf" ![ *]{reserved} {re.escape(opcode.texts[reserved])}", table[2]), table[2]
+    assert "!" not in table[4] and "wider" not in table[4] and "reserved bits" not in table[4]
+    # to_dict names them as the rows do.
+    d = ctlword.decode(reserved | 1 << bit).to_dict()
+    assert d[opcode.name]["reserved"] is True and d["reserved_bits"] == [bit]
