@@ -62,6 +62,7 @@ import zlib
 from typing import BinaryIO, Callable, Iterator, Optional, Sequence
 
 from . import FIELDS
+from ._ctlword import __version__
 from ._ctlword import _TraceRows
 
 PROG = "python3 -m ctlword"
@@ -122,6 +123,71 @@ class _Pcap:
             pass
 
 
+class _Vcd(_Pcap):
+    """The words as a Value Change Dump (IEEE 1364): the word, each field
+    and the warning a signal of scope ctlword, a row a time step; each time
+    gives the signals that changed. Written beside FILE and renamed into
+    place when whole."""
+
+    def __init__(self, path: str) -> None:
+        self.path = path
+        self.part = f"{path}.part-{os.getpid()}"
+        self.signals = [("word", 32)] + [(f.name, f.width) for f in FIELDS] + [("warning", 1)]
+        self.codes = [chr(33 + k) for k in range(len(self.signals))]
+        self.file = open(self.part, "wb")  # noqa: SIM115  (closed in done or drop)
+        head = [f"$version ctlword {__version__} $end", "$timescale 1 ns $end", "$scope module ctlword $end"]
+        head += [f"$var wire {width} {code} {name} $end" for (name, width), code in zip(self.signals, self.codes)]
+        head += ["$upscope $end", "$enddefinitions $end"]
+        self.file.write(("\n".join(head) + "\n").encode("ascii"))
+        self.time = 0
+        self.last: list[Optional[int]] = [None] * len(self.signals)
+
+    def write(self, rows: "bytes | memoryview") -> None:
+        assert self.file is not None
+        out = []
+        for row in bytes(rows).splitlines():
+            r = json.loads(row)
+            values = [r["word"]] + [r[f.name]["value"] for f in FIELDS] + [int(r["warning"])]
+            changes = [(code, width, v) for (code, (_, width), v, was) in
+                       zip(self.codes, self.signals, values, self.last) if v != was]
+            self.last = values
+            self.time += 1
+            if changes:
+                out.append(f"#{self.time}")
+                out += [f"{v}{code}" if width == 1 else f"b{v:b} {code}" for code, width, v in changes]
+        if out:
+            self.file.write(("\n".join(out) + "\n").encode("ascii"))
+
+    def done(self) -> None:
+        assert self.file is not None
+        self.file.write(f"#{self.time + 1}\n".encode("ascii"))
+        super().done()
+
+
+def _gtkwave_filter(name: str) -> int:
+    """GTKWave's translate filter process: each line a value as GTKWave
+    shows it, in hexadecimal; each answer one line, flushed, the field's
+    text (the word's report, its lines joined by "; ", for word); a value
+    that is not all digits (x, z) or too wide is given back as it came."""
+    from . import decode, report
+    field = next((f for f in FIELDS if f.name == name), None)
+    for line in sys.stdin:
+        given = line.strip()
+        try:
+            value = int(given, 16)
+        except ValueError:
+            value = -1
+        if field is not None and 0 <= value <= field.max:
+            said = field.texts[value]
+        elif field is None and 0 <= value <= 0xFFFFFFFF:
+            said = "; ".join(report(value).splitlines()[1:])
+        else:
+            said = given
+        sys.stdout.write(said + "\n")
+        sys.stdout.flush()
+    return 0
+
+
 class _OutputFailed(Exception):
     """Standard output cannot be written: one line, and the status 1."""
 
@@ -146,6 +212,12 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--pcap", metavar="FILE",
                         help="write the words to FILE as packets for Wireshark (link type USER0, with "
                              "ctlword.lua from share/ctlword), in place of the table")
+    parser.add_argument("--vcd", metavar="FILE",
+                        help="write the words to FILE as a Value Change Dump for GTKWave, the word and each "
+                             "field a signal, a row a time step, in place of the table")
+    parser.add_argument("--gtkwave-filter", metavar="FIELD",
+                        help="be GTKWave's translate filter process for FIELD (or word): a value in "
+                             "hexadecimal a line in, its text a line out")
     parser.add_argument("--diff", nargs=2, metavar=("A", "B"),
                         help="the words of log A against those of log B, aligned as diff aligns lines")
     parser.add_argument("files", nargs="*", metavar="FILE", help="the logs (standard input: -)")
@@ -416,13 +488,21 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     found = _Found([_pattern(parser, text) for text in args.find]) if args.find is not None else None
     if args.diff is not None and (args.files or args.where is not None or args.changed_only):
         parser.error("--diff compares its two logs: it takes no other file, no --where and no --changed-only")
-    if args.pcap is not None:
-        if args.diff is not None:
-            parser.error("--pcap writes the words of its logs: it takes no --diff")
-        args.json = True  # the packets are made of the rows' JSON
+    if args.gtkwave_filter is not None:
+        if args.gtkwave_filter != "word" and args.gtkwave_filter not in {f.name for f in FIELDS}:
+            parser.error(f"--gtkwave-filter: ctlword has no field named {args.gtkwave_filter!r} "
+                         f"(it has {', '.join(f.name for f in FIELDS)}, and word)")
+        return _gtkwave_filter(args.gtkwave_filter)
+    dump = args.pcap if args.pcap is not None else args.vcd
+    if dump is not None:
+        if args.diff is not None or (args.pcap is not None and args.vcd is not None):
+            parser.error("--pcap and --vcd each write the words of the logs: one of them, and no --diff")
+        args.json = True  # the packets and the changes are made of the rows' JSON
+        if args.vcd is not None:
+            args.fields = None  # every field is a signal
     rows = _rows(parser, args)
-    if args.pcap is not None:
-        return _write_pcap(args, rows, found)
+    if dump is not None:
+        return _write_dump(args, rows, found, _Pcap if args.pcap is not None else _Vcd, dump)
     if sys.stdout is None:
         print(f"{PROG}: standard output: {os.strerror(errno.EBADF)}", file=sys.stderr)
         return 1
@@ -462,13 +542,15 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     return status
 
 
-def _write_pcap(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Found]) -> int:
-    """The words of the logs as packets in args.pcap: one line on standard
-    error and status 1 where it cannot be written, and no file left."""
+def _write_dump(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Found],
+                kind: "type[_Pcap]", path: str) -> int:
+    """The words of the logs as packets (--pcap) or changes (--vcd) in path:
+    one line on standard error and status 1 where it cannot be written, and
+    no file left."""
     try:
-        pcap = _Pcap(args.pcap)
+        pcap = kind(path)
     except OSError as e:
-        print(f"{PROG}: {args.pcap}: {e.strerror or e}", file=sys.stderr)
+        print(f"{PROG}: {path}: {e.strerror or e}", file=sys.stderr)
         return 1
     paths = args.files or ["-"]
     status = 0
@@ -482,7 +564,7 @@ def _write_pcap(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Fou
         pcap.done()
     except (OSError, _OutputFailed) as e:
         pcap.drop()
-        print(f"{PROG}: {args.pcap}: {getattr(e, 'strerror', None) or e}", file=sys.stderr)
+        print(f"{PROG}: {path}: {getattr(e, 'strerror', None) or e}", file=sys.stderr)
         return 1
     except BaseException:
         pcap.drop()
