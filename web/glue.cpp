@@ -25,7 +25,8 @@ report_text report{};
 
 // A list of arguments, one a line, read at once: room for 8 MiB of text
 // and a million lines, a trace of a long run. Each line's word, and 1 in
-// list_long where the line is longer than any argument.
+// list_long 1 where the line is longer than any argument, 2 where it holds
+// no hexadecimal digit, and so no word.
 std::array<char, std::size_t{8} << 20U> list_text{};
 std::array<std::uint32_t, std::size_t{1} << 20U> list_word{};
 std::array<std::uint8_t, std::size_t{1} << 20U> list_long{};
@@ -179,8 +180,11 @@ __attribute__((export_name("read_list"))) std::size_t read_list(std::size_t leng
                 : static_cast<std::size_t>(static_cast<const char*>(feed) - list_text.data());
         list_text[end] = '\0';
         const bool too_long = strnlen(&list_text[start], end - start) > argument.size() - 1;
-        list_long[lines] = too_long ? 1 : 0;
-        list_word[lines] = too_long ? 0 : read_hexval(&list_text[start]);
+        std::size_t used = 0;
+        list_word[lines] = too_long ? 0 : read_hexval(&list_text[start], used);
+        // A line in which the reading finds no digit is no word, as the
+        // trace table reads it.
+        list_long[lines] = too_long ? 1 : used == 0 ? 2 : 0;
         ++lines;
         if (end == length) {
             break;

@@ -316,6 +316,11 @@ def word_list(t):
     check("rows of the list", len(rows), len(lines))
     above = None
     for line, row in zip(lines, rows):
+        if not any(c in "0123456789abcdefABCDEF" for c in line):
+            # No digit, no word: a marked row, as the trace table skips it.
+            check(f"list row {line!r}", (row.text, row.find_elements(By.TAG_NAME, "button")),
+                  ("no word: no hexadecimal digit", []))
+            continue
         w = tool_value(line)
         check(f"list row {line!r}: word", row.find_element(By.TAG_NAME, "button").text, f"{w:08x}")
         said = run_tool(line)
@@ -470,7 +475,7 @@ def trace(t):
     rng = random.Random(20)
     trace = [f"{rng.getrandbits(32) & rng.getrandbits(32):08x}" for _ in range(100_000)]
     trace[0], trace[1], trace[2] = "40", "zz", trace[3]
-    trace_words = [int(t, 16) if t != "zz" else 0 for t in trace]
+    trace_words = [int(t, 16) if t != "zz" else None for t in trace]  # zz holds no word
     page.open("#40")
     page.set_text("words", "\n".join(trace))
     wrap = driver.find_element(By.CSS_SELECTOR, ".table-wrap")
@@ -495,12 +500,17 @@ def trace(t):
         for line, _, _, shown_word, cells in in_view:
             n = int(line)
             w = trace_words[n - 1]
+            if w is None:
+                check(f"trace line {n}: no word", (shown_word, cells), ("", []))
+                continue
             check(f"trace line {n}: word", shown_word, f"{w:08x}")
+            # Marked against the word before, past the lines that hold none.
+            before = next((b for b in reversed(trace_words[:n - 1]) if b is not None), None)
             for name, content, changed, reserved, marked in cells:
                 f = by_name[name]
                 v = value_of(f, w)
                 check(f"trace line {n}: {name}", content, f"{v} {f['texts'][v]}")
-                differs = n > 1 and value_of(f, trace_words[n - 2]) != v
+                differs = before is not None and value_of(f, before) != v
                 check(f"trace line {n}: {name} changed", changed, differs)
                 check(f"trace line {n}: {name} reserved", (reserved, marked), (v in f["reserved"],) * 2)
     page.js("const w = arguments[0]; w.scrollTop = w.scrollHeight;", wrap)
