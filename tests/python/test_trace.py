@@ -414,10 +414,11 @@ def test_json_rows_keep_to_their_schema(tmp_path):
 # the module; each case beside the same condition written in Python on the
 # module's Word.
 O, A, B = ctlword.Opcode, ctlword.Atype, ctlword.Bop
+ONE_BIT = next(f.name for f in ctlword.FIELDS if f.width == 1)
 CONDITIONS = [
     ("atype == blk and bop != source", lambda w: w.atype == A.BLK and w.bop != B.SOURCE),
     ("opcode in (bitblt, FBITBLT, 0xd)", lambda w: w.opcode in (O.BITBLT, O.FBITBLT, 13)),
-    ("not xyblit", lambda w: not w.xyblit),
+    (f"not {ONE_BIT}", lambda w: not getattr(w, ONE_BIT)),
     ("warns", lambda w: w.warns),
     ("reserved", lambda w: bool(w.reserved or w.reserved_bits)),
     ("bop >= 12 or (zmode < 2 and not solid)", lambda w: w.bop >= 12 or (w.zmode < 2 and not w.solid)),
