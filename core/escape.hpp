@@ -94,26 +94,39 @@ inline std::string xml(std::string_view text)
     return out;
 }
 
-// A C string literal, quotes included: the quote, the backslash and every
-// character outside printable ASCII as a three-digit octal escape, which
-// no following digit can lengthen as it could a \x escape.
-inline std::string c_literal(std::string_view text)
+namespace detail {
+// The quote and the backslash after a backslash, and each byte outside
+// printable ASCII as `escape` writes it: the rule C, Python and Lua share
+// but for that form.
+template <typename Escape>
+void append_backslashed(std::string& out, std::string_view text, Escape escape)
 {
-    std::string out = "\"";
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (u < 0x20U || u >= 0x7fU) {
-            out += '\\';
-            out += static_cast<char>('0' + ((u >> 6U) & 7U));
-            out += static_cast<char>('0' + ((u >> 3U) & 7U));
-            out += static_cast<char>('0' + (u & 7U));
+            escape(out, u);
         } else {
             out += c;
         }
     }
+}
+}  // namespace detail
+
+// A C string literal, quotes included: the quote, the backslash and every
+// character outside printable ASCII as a three-digit octal escape, which
+// no following digit can lengthen as it could a \x escape.
+inline std::string c_literal(std::string_view text)
+{
+    std::string out = "\"";
+    detail::append_backslashed(out, text, [](std::string& to, unsigned char u) {
+        to += '\\';
+        to += static_cast<char>('0' + ((u >> 6U) & 7U));
+        to += static_cast<char>('0' + ((u >> 3U) & 7U));
+        to += static_cast<char>('0' + (u & 7U));
+    });
     return out + "\"";
 }
 
@@ -123,18 +136,10 @@ inline std::string c_literal(std::string_view text)
 inline std::string python_text(std::string_view text)
 {
     std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20U || u >= 0x7fU) {
-            out += "\\x";
-            detail::append_hex2(out, u);
-        } else {
-            out += c;
-        }
-    }
+    detail::append_backslashed(out, text, [](std::string& to, unsigned char u) {
+        to += "\\x";
+        detail::append_hex2(to, u);
+    });
     return out;
 }
 

@@ -67,6 +67,20 @@ inline bool wider_than_word(std::string_view used)
     const std::size_t first = used.find_first_not_of('0', at);
     return first != std::string_view::npos && used.size() - first > 8;
 }
+// The reserved bits set in a word, lowest first, each after the separator
+// but the first.
+inline void append_reserved_bits(std::string& out, std::uint32_t word, std::string_view separator)
+{
+    const std::uint32_t set = word & layout::reserved;
+    bool more = false;
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        if (((set >> bit) & 1U) != 0) {
+            out += more ? separator : "";
+            append_number(out, bit);
+            more = true;
+        }
+    }
+}
 }  // namespace rows_detail
 
 // The members of a word's JSON row, in their order: where the word is
@@ -126,17 +140,11 @@ inline std::string field_member(const bit_field& f, std::uint32_t v)
 // ", "reserved_bits": [B, ...]" for the reserved bits set, or nothing.
 inline std::string reserved_bits_member(std::uint32_t w)
 {
-    const std::uint32_t set = w & layout::reserved;
-    if (set == 0) {
+    if ((w & layout::reserved) == 0) {
         return "";
     }
     std::string out = ", \"" + std::string(reserved_bits.name) + "\": [";
-    for (unsigned bit = 0; bit < 32; ++bit) {
-        if (((set >> bit) & 1U) != 0) {
-            out += out.back() == '[' ? "" : ", ";
-            out += std::to_string(bit);
-        }
-    }
+    rows_detail::append_reserved_bits(out, w, ", ");
     return out + "]";
 }
 
@@ -367,18 +375,14 @@ private:
             out_ += changed[k] ? '*' : ' ';
             out_ += cells_[k][v];
         }
-        const std::uint32_t set = w.word & layout::reserved;
-        if (warns(w) || set != 0 || wider) {
-            out_ += warns(w) ? "  warning" : "         ";
+        const bool warned = warns(w);
+        const bool reserved_set = (w.word & layout::reserved) != 0;
+        if (warned || reserved_set || wider) {
+            out_ += warned ? "  warning" : "         ";
         }
-        if (set != 0) {
-            out_ += "  reserved bits";
-            for (unsigned bit = 0; bit < 32; ++bit) {
-                if (((set >> bit) & 1U) != 0) {
-                    out_ += ' ';
-                    rows_detail::append_number(out_, bit);
-                }
-            }
+        if (reserved_set) {
+            out_ += "  reserved bits ";
+            rows_detail::append_reserved_bits(out_, w.word, " ");
         }
         if (wider) {
             out_ += "  wider than 32 bits";

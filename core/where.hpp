@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,24 @@
 #include "prose.hpp"
 
 namespace ctlword {
+
+// The value of the field that a short name names, in either case, as the
+// enum's members and the report spell it ("blk", "BLK"); none where no
+// value of the field has the name. The module's encode and the conditions
+// read a name so.
+inline std::optional<std::uint32_t> value_named(const bit_field& f, std::string_view given)
+{
+    std::string lower(given);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (const value_record& v : f.lines) {
+        if (v.named() && v.name == lower) {
+            return v.value;
+        }
+    }
+    return std::nullopt;
+}
 
 class condition {
 public:
@@ -320,16 +339,12 @@ private:
         // One of the field's values by its short name, in either case.
         std::uint32_t named(const bit_field& f, std::string_view given)
         {
-            std::string lower(given);
-            for (char& c : lower) {
-                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            if (const std::optional<std::uint32_t> v = value_named(f, given)) {
+                return *v;
             }
             std::vector<std::string> names;
             names.reserve(f.lines.count);
             for (const value_record& v : f.lines) {
-                if (v.named() && v.name == lower) {
-                    return v.value;
-                }
                 if (v.named()) {
                     names.emplace_back(v.name);
                 }

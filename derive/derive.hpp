@@ -67,6 +67,23 @@ std::string upper(std::string_view name);
 std::string wrapped(std::string_view text, std::string_view indent = "");
 // A file's bytes; error set, and "" given, where it cannot be read.
 std::string read_file(const std::string& path, std::string& error);
+// Each line of text (none empty) after what prefix gives for it.
+template <typename Prefix>
+std::string each_line(const std::string& text, Prefix prefix)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view line = std::string_view(text).substr(at, next - at);
+        out += prefix(line);
+        out += line;
+        at = next;
+    }
+    return out;
+}
+
 // Each line of text, indented four spaces: a markdown code block.
 std::string indented(const std::string& text);
 // The rule of a warning, by its fields' names and its values' numbers and

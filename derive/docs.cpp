@@ -18,17 +18,8 @@ namespace {
 // dot or an apostrophe would be a request.
 std::string roff_lines(const std::string& text)
 {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        const char first = text[at];
-        out += first == '.' || first == '\'' ? "\\&" : "";
-        out += text.substr(at, next - at);
-        at = next;
-    }
-    return out;
+    return each_line(
+        text, [](std::string_view line) { return line[0] == '.' || line[0] == '\'' ? "\\&" : ""; });
 }
 
 // One cell of the drawing: a field, or a reserved bit (field == nullptr).
@@ -344,7 +335,32 @@ std::string diagram_mdoc()
     return ".Bd -literal\n" + diagram() + ".Ed\n";
 }
 
+// The docs' examples of --where: the words the report warns of, by the
+// names of the warning's values, and one of the first field with more
+// than two named values, in two of them, and not the first one-bit field.
+std::string where_markdown()
+{
+    std::string out;
+    for (const ctlword::warning& w : layout::warnings) {
+        out += "    python3 -m ctlword --where '" + std::string(w.when.name) +
+               " == " + std::string(w.when.name_of(w.is)) + " and " + std::string(w.other.name) +
+               " != " + std::string(w.other.name_of(w.is_not)) + "' driver.log\n";
+    }
+    const auto* listed = std::find_if(layout::all.begin(), layout::all.end(),
+                                      [](const bit_field& f) { return named(f).size() > 2; });
+    const auto* one_bit = std::find_if(layout::all.begin(), layout::all.end(),
+                                       [](const bit_field& f) { return f.width == 1; });
+    if (listed != layout::all.end() && one_bit != layout::all.end()) {
+        const std::vector<ctlword::value_record> names = named(*listed);
+        out += "    python3 -m ctlword --where '" + std::string(listed->name) + " in (" +
+               std::string(names[0].name) + ", " + std::string(names[1].name) + ") and not " +
+               std::string(one_bit->name) + "' driver.log\n";
+    }
+    return out;
+}
+
 constexpr command commands[] = {
+    {"where-markdown", where_markdown, "the docs' examples of --where"},
     {"diagram", diagram, "the word drawn field by field, bit 31 left"},
     {"diagram-markdown", diagram_markdown, "the same, as a markdown code block"},
     {"diagram-mdoc", diagram_mdoc, "the same, for the manual page"},

@@ -126,15 +126,7 @@ std::string read_file(const std::string& path, std::string& error)
 
 std::string indented(const std::string& text)
 {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        out += "    " + text.substr(at, next - at);
-        at = next;
-    }
-    return out;
+    return each_line(text, [](std::string_view /*line*/) { return "    "; });
 }
 
 std::string rule_of(const ctlword::warning& w, std::string_view quote)

@@ -53,9 +53,37 @@ std::string lua_warnings()
     return joined(rules, ",\n") + "\n";
 }
 
+// The display filter of the words the report warns of.
+std::string warning_filter()
+{
+    std::vector<std::string> each;
+    each.reserve(layout::warnings.size());
+    for (const ctlword::warning& w : layout::warnings) {
+        each.push_back("ctlword." + std::string(w.when.name) + " == " + number(w.is) +
+                       " && ctlword." + std::string(w.other.name) + " != " + number(w.is_not));
+    }
+    return joined(each, " || ") + "\n";
+}
+
+// The docs' example: the words the tool warns of, picked by tshark, and
+// tshark's count of them.
+std::string tshark_markdown()
+{
+    std::string filter = warning_filter();
+    filter.pop_back();
+    return "    python3 -m ctlword --find '0xfe801c00 0x([0-9a-f]+)' --pcap words.pcap mmio.log\n"
+           "    tshark -X lua_script:/usr/share/ctlword/ctlword.lua -r words.pcap \\\n"
+           "        -Y '" +
+           filter +
+           "'\n"
+           "    tshark -X lua_script:/usr/share/ctlword/ctlword.lua -r words.pcap -q -z expert\n";
+}
+
 constexpr command commands[] = {
     {"lua-fields", lua_fields, "the Wireshark dissector's fields"},
     {"lua-warnings", lua_warnings, "the Wireshark dissector's warnings"},
+    {"warning-filter", warning_filter, "the display filter of the words the report warns of"},
+    {"tshark-markdown", tshark_markdown, "the docs' example of that filter in tshark"},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -93,16 +94,9 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
         return checked_int(h, f.max(), name);
     }
     const std::string text = py::str(h);
-    // A value's short name first, in either case, as the enum's members and
-    // the report spell it (it names one value), else its text.
-    std::string lower = text;
-    for (char& c : lower) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    for (const ctlword::value_record& v : f.lines) {
-        if (v.named() && v.name == lower) {
-            return v.value;
-        }
+    // A value's short name first (it names one value), else its text.
+    if (const std::optional<std::uint32_t> v = ctlword::value_named(f, text)) {
+        return *v;
     }
     std::vector<std::uint32_t> named;
     for (std::uint32_t v = 0; v <= f.max(); ++v) {

@@ -31,9 +31,9 @@ where its fields differ; its status is diff's (0 the same, 1 they differ,
 with the dissector ctlword.lua from share/ctlword, in place of the table.
 
 --where CONDITION shows only the words for which it holds: fields compared
-with values by number or by name (atype == blk and bop != source, opcode in
-(bitblt, fbitblt), not xyblit), warns and reserved, with and, or, not and
-parentheses; the marks still say what changed from the word before.
+with values by number or by name (FIELD == VALUE, != < <= > >=, FIELD in
+(VALUE, ...), a field alone for not 0), warns and reserved, with and, or,
+not and parentheses; the marks still say what changed from the word before.
 
 A UTF-8 byte-order mark at a file's start is dropped; a file whose mark
 says UTF-16 or UTF-32 is named as such, and not read.
@@ -47,7 +47,6 @@ written; 2 for bad usage; 130 when interrupted.
 from __future__ import annotations
 
 import argparse
-import difflib
 import errno
 import gzip
 import io
@@ -59,7 +58,7 @@ import stat
 import struct
 import sys
 import zlib
-from typing import BinaryIO, Callable, Iterator, Optional, Sequence
+from typing import Any, BinaryIO, Callable, Iterator, Optional, Sequence
 
 from . import FIELDS
 from ._ctlword import __version__
@@ -81,34 +80,37 @@ class Failed(Exception):
     """A file that cannot be read: one line, and the status 1."""
 
 
-class _Pcap:
-    """The words as a capture file: libpcap's format, link type USER0 (147),
-    one packet a word of 4 bytes in network byte order, its time the word's
-    line (or offset) in seconds. Written beside FILE and renamed into place
-    when whole, so a failure leaves no half-written file."""
-
-    USER0 = 147
+class _Dump:
+    """A file the words are written to in place of the table: written beside
+    FILE and renamed into place when whole, so that a failure leaves no
+    half-written file. Each kind gives its head and its rows."""
 
     def __init__(self, path: str) -> None:
         self.path = path
         self.part = f"{path}.part-{os.getpid()}"
         self.file: Optional[BinaryIO] = open(self.part, "wb")  # noqa: SIM115  (closed in done or drop)
-        self.file.write(struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, self.USER0))
-        self.key = "line"
+        self.file.write(self.head())
+
+    def head(self) -> bytes:
+        raise NotImplementedError
+
+    def rows(self, rows: list[dict[str, Any]]) -> bytes:
+        raise NotImplementedError
+
+    def tail(self) -> bytes:
+        return b""
 
     def write(self, rows: "bytes | memoryview") -> None:
         """Takes the JSON rows of the table's row maker."""
         assert self.file is not None
-        for row in bytes(rows).splitlines():
-            r = json.loads(row)
-            self.file.write(struct.pack("<IIII", r.get(self.key, r.get("offset", 0)) & 0xFFFFFFFF, 0, 4, 4))
-            self.file.write(struct.pack(">I", r["word"]))
+        self.file.write(self.rows([json.loads(r) for r in bytes(rows).splitlines()]))
 
     def flush(self) -> None:
         pass
 
     def done(self) -> None:
         assert self.file is not None
+        self.file.write(self.tail())
         self.file.close()
         self.file = None
         os.replace(self.part, self.path)
@@ -123,30 +125,42 @@ class _Pcap:
             pass
 
 
-class _Vcd(_Pcap):
+class _Pcap(_Dump):
+    """The words as a capture file: libpcap's format, link type USER0 (147),
+    one packet a word of 4 bytes in network byte order, its time the word's
+    line (or offset) in seconds."""
+
+    USER0 = 147
+
+    def head(self) -> bytes:
+        return struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, self.USER0)
+
+    def rows(self, rows: list[dict[str, Any]]) -> bytes:
+        return b"".join(struct.pack("<IIII", r.get("line", r.get("offset", 0)) & 0xFFFFFFFF, 0, 4, 4)
+                        + struct.pack(">I", r["word"]) for r in rows)
+
+
+class _Vcd(_Dump):
     """The words as a Value Change Dump (IEEE 1364): the word, each field
     and the warning a signal of scope ctlword, a row a time step; each time
-    gives the signals that changed. Written beside FILE and renamed into
-    place when whole."""
+    gives the signals that changed."""
 
     def __init__(self, path: str) -> None:
-        self.path = path
-        self.part = f"{path}.part-{os.getpid()}"
         self.signals = [("word", 32)] + [(f.name, f.width) for f in FIELDS] + [("warning", 1)]
         self.codes = [chr(33 + k) for k in range(len(self.signals))]
-        self.file = open(self.part, "wb")  # noqa: SIM115  (closed in done or drop)
+        self.time = 0
+        self.last: list[Optional[int]] = [None] * len(self.signals)
+        super().__init__(path)
+
+    def head(self) -> bytes:
         head = [f"$version ctlword {__version__} $end", "$timescale 1 ns $end", "$scope module ctlword $end"]
         head += [f"$var wire {width} {code} {name} $end" for (name, width), code in zip(self.signals, self.codes)]
         head += ["$upscope $end", "$enddefinitions $end"]
-        self.file.write(("\n".join(head) + "\n").encode("ascii"))
-        self.time = 0
-        self.last: list[Optional[int]] = [None] * len(self.signals)
+        return ("\n".join(head) + "\n").encode("ascii")
 
-    def write(self, rows: "bytes | memoryview") -> None:
-        assert self.file is not None
+    def rows(self, rows: list[dict[str, Any]]) -> bytes:
         out = []
-        for row in bytes(rows).splitlines():
-            r = json.loads(row)
+        for r in rows:
             values = [r["word"]] + [r[f.name]["value"] for f in FIELDS] + [int(r["warning"])]
             changes = [(code, width, v) for (code, (_, width), v, was) in
                        zip(self.codes, self.signals, values, self.last) if v != was]
@@ -155,22 +169,22 @@ class _Vcd(_Pcap):
             if changes:
                 out.append(f"#{self.time}")
                 out += [f"{v}{code}" if width == 1 else f"b{v:b} {code}" for code, width, v in changes]
-        if out:
-            self.file.write(("\n".join(out) + "\n").encode("ascii"))
+        return "".join(line + "\n" for line in out).encode("ascii")
 
-    def done(self) -> None:
-        assert self.file is not None
-        self.file.write(f"#{self.time + 1}\n".encode("ascii"))
-        super().done()
+    def tail(self) -> bytes:
+        return f"#{self.time + 1}\n".encode("ascii")
 
 
-def _gtkwave_filter(name: str) -> int:
+def _gtkwave_filter(parser: argparse.ArgumentParser, name: str) -> int:
     """GTKWave's translate filter process: each line a value as GTKWave
     shows it, in hexadecimal; each answer one line, flushed, the field's
     text (the word's report, its lines joined by "; ", for word); a value
     that is not all digits (x, z) or too wide is given back as it came."""
-    from . import decode, report
-    field = next((f for f in FIELDS if f.name == name), None)
+    from . import report
+    by_name = {f.name: f for f in FIELDS}
+    if name != "word" and name not in by_name:
+        parser.error(f"--gtkwave-filter: ctlword has no field named {name!r} (it has {', '.join(by_name)}, and word)")
+    field = by_name.get(name)
     for line in sys.stdin:
         given = line.strip()
         try:
@@ -204,8 +218,8 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--json", action="store_true", help="one JSON object a word")
     parser.add_argument("--fields", metavar="F,...", help="show only these fields, in this order")
     parser.add_argument("--where", metavar="CONDITION",
-                        help="only the words for which it holds: 'atype == blk and bop != source', "
-                             "'opcode in (bitblt, fbitblt)', 'not xyblit', 'warns', 'reserved'")
+                        help="only the words for which it holds: FIELD == VALUE (!=, <, <=, >, >=), "
+                             "FIELD in (VALUE, ...), FIELD, warns, reserved, with and, or, not and ( )")
     parser.add_argument("--changed-only", action="store_true",
                         help="only the rows where a shown field changed, and the first")
     parser.add_argument("--raw", choices=("le", "be"), help="the files are packed 32-bit words in this byte order")
@@ -489,10 +503,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if args.diff is not None and (args.files or args.where is not None or args.changed_only):
         parser.error("--diff compares its two logs: it takes no other file, no --where and no --changed-only")
     if args.gtkwave_filter is not None:
-        if args.gtkwave_filter != "word" and args.gtkwave_filter not in {f.name for f in FIELDS}:
-            parser.error(f"--gtkwave-filter: ctlword has no field named {args.gtkwave_filter!r} "
-                         f"(it has {', '.join(f.name for f in FIELDS)}, and word)")
-        return _gtkwave_filter(args.gtkwave_filter)
+        return _gtkwave_filter(parser, args.gtkwave_filter)
     dump = args.pcap if args.pcap is not None else args.vcd
     if dump is not None:
         if args.diff is not None or (args.pcap is not None and args.vcd is not None):
@@ -531,6 +542,13 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         print(f"{PROG}: standard output: {e}", file=sys.stderr)
         _quiet_stdout()
         return 1
+    return _finish(rows, found, args, status)
+
+
+def _finish(rows: _TraceRows, found: Optional[_Found], args: argparse.Namespace, status: int) -> int:
+    """What the reading passed over, a line each, and the status: 1 where
+    no word was found in the inputs read (as grep), or none for which --where
+    holds."""
     for line in _said(rows, found, args):
         print(f"{PROG}: {line}", file=sys.stderr)
     if rows.words == 0 and status == 0:
@@ -543,7 +561,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
 
 
 def _write_dump(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Found],
-                kind: "type[_Pcap]", path: str) -> int:
+                kind: "type[_Dump]", path: str) -> int:
     """The words of the logs as packets (--pcap) or changes (--vcd) in path:
     one line on standard error and status 1 where it cannot be written, and
     no file left."""
@@ -569,12 +587,7 @@ def _write_dump(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Fou
     except BaseException:
         pcap.drop()
         raise
-    for line in _said(rows, found, args):
-        print(f"{PROG}: {line}", file=sys.stderr)
-    if rows.words == 0 and status == 0:
-        print(f"{PROG}: no word found", file=sys.stderr)
-        status = 1
-    return status
+    return _finish(rows, found, args, status)
 
 
 def _words_read(path: str, args: argparse.Namespace, found: Optional[_Found]) -> list[tuple[int, int]]:
@@ -610,6 +623,8 @@ def _diff(parser: argparse.ArgumentParser, args: argparse.Namespace, found: Opti
         else:
             rows.relabel(label, name)
         rows.found([f"{where_word[1]:x}".encode("ascii")], [where_word[0]])
+
+    import difflib  # only here: every other run starts without it
 
     differ = False
     matcher = difflib.SequenceMatcher(a=[w for _, w in old], b=[w for _, w in new], autojunk=False)

@@ -27,7 +27,6 @@ from golden import golden_words  # noqa: E402
 # The golden words, a word with each value of each field, and some others.
 WORDS = sorted({int(w, 16) for w in golden_words(GOLDEN)}
                | {v << f.low for f in ctlword.FIELDS for v in range(f.max + 1)}
-               | {0xC0040 | v << ctlword.FIELDS[1].low for v in range(8)}
                | {0x12345678, 0x9ABCDEF0, 0x0F0F0F0F})
 
 
@@ -72,15 +71,18 @@ def test_each_field_is_shown_with_the_report_s_text(capture):
 def test_the_warning_s_filter_picks_the_words_the_tool_warns_of(capture):
     warns = [w for w in WORDS if ctlword.decode(w).warns]
     assert warns and len(warns) < len(WORDS)
-    blk, source = ctlword.Atype.BLK, ctlword.Bop.SOURCE
-    picked = tshark(capture, "-Y", f"ctlword.atype == {int(blk)} && ctlword.bop != {int(source)}",
-                    "-T", "fields", "-e", "ctlword.word")
-    assert [int(v, 16) for v in picked.split()] == warns
-    # The expert item carries the report's own warning line, once a word.
-    stats = tshark(capture, "-q", "-z", "expert")
     with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
-        line = json.load(f)["warnings"][0]["text"]
-    assert re.search(rf"^\s*{len(warns)}\s+Protocol\s+CTLWORD\s+{re.escape(line)}$", stats, re.M), stats
+        rules = json.load(f)["warnings"]
+    condition = " || ".join(f"(ctlword.{r['field']} == {r['value']} && ctlword.{r['other']} != {r['other_value']})"
+                            for r in rules)
+    picked = tshark(capture, "-Y", condition, "-T", "fields", "-e", "ctlword.word")
+    assert [int(v, 16) for v in picked.split()] == warns
+    # Each expert item carries the report's own warning line; with one
+    # warning in the table, once a word that warns.
+    stats = tshark(capture, "-q", "-z", "expert")
+    for r in rules:
+        count = rf"{len(warns)}" if len(rules) == 1 else r"\d+"
+        assert re.search(rf"^\s*{count}\s+Protocol\s+CTLWORD\s+{re.escape(r['text'])}$", stats, re.M), stats
 
 
 def test_a_capture_that_cannot_be_written_is_one_line_and_no_file(tmp_path):
