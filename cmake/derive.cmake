@@ -2,8 +2,8 @@
 # ctlword_derive_file(OUTPUT ARGS...): OUTPUT, made by ctlword-derive from
 # the table when the build needs it, as `ctlword-derive -o OUTPUT ARGS...`
 # prints it (a command, or fill, blocks or report and what it takes); under
-# the emulator in a cross build. A file among ARGS, and the list of outputs
-# it may print, are dependencies too.
+# the emulator in a cross build. A file of the source tree among ARGS, and
+# the list of outputs it may print, are dependencies too.
 set(ctlword_manifest ${PROJECT_SOURCE_DIR}/derive/outputs.txt)
 include(${PROJECT_SOURCE_DIR}/derive/outputs.cmake)
 function(ctlword_derive_file output)
@@ -11,7 +11,7 @@ function(ctlword_derive_file output)
   get_filename_component(name ${output} NAME)
   set(depends ctlword_derive ${ctlword_manifest})
   foreach(arg IN LISTS ARGN)
-    if(IS_ABSOLUTE ${arg})
+    if(arg MATCHES "^${PROJECT_SOURCE_DIR}/")
       list(APPEND depends ${arg})
     endif()
   endforeach()

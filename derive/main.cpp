@@ -26,6 +26,8 @@ namespace derive {
 std::string report(std::uint32_t word);
 std::string outputs_markdown(const std::string& manifest, std::string& error);
 std::string trace_rows(const std::string& path, bool json, std::string& error);
+std::string gtkwave_filter(const std::string& name, std::string& error);
+std::string gtkwave_save(const std::string& filters);
 }  // namespace derive
 
 namespace {
@@ -203,6 +205,18 @@ made trace_json(const std::string& log, const std::string& /*manifest*/)
     return out;
 }
 
+made gtkwave_filter(const std::string& field, const std::string& /*manifest*/)
+{
+    made out;
+    out.text = derive::gtkwave_filter(field, out.error);
+    return out;
+}
+
+made gtkwave_save(const std::string& filters, const std::string& /*manifest*/)
+{
+    return {derive::gtkwave_save(filters), ""};
+}
+
 // The commands that take an argument.
 struct argument_command {
     std::string_view name;
@@ -211,9 +225,13 @@ struct argument_command {
 };
 
 constexpr argument_command argument_commands[] = {
-    {"fill", "TEMPLATE", fill},        {"blocks", "FILE", blocks},
-    {"report", "HEXVAL", report},      {"trace-table", "LOG", trace_table},
+    {"fill", "TEMPLATE", fill},
+    {"blocks", "FILE", blocks},
+    {"report", "HEXVAL", report},
+    {"trace-table", "LOG", trace_table},
     {"trace-json", "LOG", trace_json},
+    {"gtkwave-filter", "FIELD", gtkwave_filter},
+    {"gtkwave-save", "FOLDER", gtkwave_save},
 };
 
 std::string usage()
@@ -237,7 +255,9 @@ std::string usage()
                  "each derived: COMMAND mark and the end derived mark after it replaced by\n"
                  "what COMMAND prints (HTML comments in markdown, roff comments otherwise).\n"
                  "report writes the tool's report of HEXVAL; trace-table and trace-json the\n"
-                 "trace table's rows of LOG, each line a word.\n";
+                 "trace table's rows of LOG, each line a word. gtkwave-filter writes GTKWave's\n"
+                 "translate filter file of FIELD; gtkwave-save a GTKWave save file that shows\n"
+                 "the signals of --vcd, each field with its filter from FOLDER/FIELD.txt.\n";
 }
 
 }  // namespace

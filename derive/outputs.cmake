@@ -2,7 +2,9 @@
 # ctlword_read_outputs(MANIFEST SOURCE_DIR): reads derive/outputs.txt, the
 # one list of the files made from the table, for the build, ctlword_regen
 # and the install alike. It sets ctlword_outputs to one index per file (a
-# line with {word} is one file for each word of tests/golden/words) and,
+# line with {word} is one file for each word of tests/golden/words, one
+# with {field} one for each field of the table; {datadir} is the install's
+# full data folder) and,
 # for each index i, ctlword_output_<i>_file (under the build folder),
 # _args (ctlword-derive's arguments, a path among them made full),
 # _copy (the committed copy, full, or empty) and _install (or empty).
@@ -11,6 +13,14 @@ include("${CMAKE_CURRENT_LIST_DIR}/../tests/golden/words.cmake")
 function(ctlword_read_outputs manifest source_dir)
   file(STRINGS "${manifest}" lines)
   golden_words(words)
+  # The fields, by the lines of the table that begin one.
+  file(STRINGS "${source_dir}/decoder/include/ctlword/fields.def" starts
+       REGEX "^CTLWORD_(NAMED|TWO_WAY)\\([a-z_0-9]+,")
+  set(field_names "")
+  foreach(start IN LISTS starts)
+    string(REGEX REPLACE "^CTLWORD_[A-Z_]+\\(([a-z_0-9]+),.*" "\\1" name "${start}")
+    list(APPEND field_names "${name}")
+  endforeach()
   set(outputs "")
   set(i 0)
   foreach(line IN LISTS lines)
@@ -25,6 +35,8 @@ function(ctlword_read_outputs manifest source_dir)
     set(each "")
     if(line MATCHES "{word}")
       set(each ${words})
+    elseif(line MATCHES "{field}")
+      set(each ${field_names})
     else()
       set(each "-")
     endif()
@@ -33,6 +45,8 @@ function(ctlword_read_outputs manifest source_dir)
       foreach(column IN LISTS columns)
         string(STRIP "${column}" column)
         string(REPLACE "{word}" "${word}" column "${column}")
+        string(REPLACE "{field}" "${word}" column "${column}")
+        string(REPLACE "{datadir}" "${CMAKE_INSTALL_FULL_DATADIR}" column "${column}")
         list(APPEND fields "${column}")
       endforeach()
       list(GET fields 0 file)

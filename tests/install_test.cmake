@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, checks that it holds exactly the
 # tool, its compressed man page, the library for others (header, CMake
-# package, pkg-config file), the Python package where it is built, and the
+# package, pkg-config file), the exports the list of files made from the
+# table installs, the Python package where it is built, and the
 # papers (Debian's copyright and changelog
 # for each package, or for the static build the license and the README, all
 # under share/doc),
@@ -24,9 +25,15 @@ set(expected "${BINDIR}/ctlword" "${MANDIR}/man1/ctlword.1.gz"
              "${DATADIR}/cmake/ctlword/ctlwordConfig.cmake"
              "${DATADIR}/cmake/ctlword/ctlwordConfigVersion.cmake"
              "${DATADIR}/cmake/ctlword/ctlwordTargets.cmake"
-             "${DATADIR}/pkgconfig/ctlword.pc"
-             "${DATADIR}/ctlword/ctlword.svd" "${DATADIR}/ctlword/ctlword.ipxact.xml"
-             "${DATADIR}/ctlword/trace.schema.json" "${DATADIR}/ctlword/ctlword.lua")
+             "${DATADIR}/pkgconfig/ctlword.pc")
+include("${SOURCE_DIR}/derive/outputs.cmake")
+ctlword_read_outputs("${MANIFEST}" "${SOURCE_DIR}")
+foreach(i IN LISTS ctlword_outputs)
+  if(ctlword_output_${i}_install MATCHES "^DATADIR(.*)")
+    get_filename_component(name "${ctlword_output_${i}_file}" NAME)
+    list(APPEND expected "${DATADIR}${CMAKE_MATCH_1}/${name}")
+  endif()
+endforeach()
 if(STATIC)
   list(APPEND expected "${DATADIR}/doc/ctlword/LICENSE" "${DATADIR}/doc/ctlword/README.md")
 else()

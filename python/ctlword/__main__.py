@@ -27,6 +27,10 @@ pair as the word removed (-A:LINE) then the word added (+B:LINE), marked
 where its fields differ; its status is diff's (0 the same, 1 they differ,
 2 trouble).
 
+--vcd FILE writes the words as a Value Change Dump for GTKWave, a row a
+nanosecond, or where a --find pattern has a group named time, at the
+seconds it holds (12.345678); a time before the one above is refused.
+
 --pcap FILE writes the words as packets of link type USER0 for Wireshark,
 with the dissector ctlword.lua from share/ctlword, in place of the table.
 
@@ -142,13 +146,20 @@ class _Pcap(_Dump):
 
 class _Vcd(_Dump):
     """The words as a Value Change Dump (IEEE 1364): the word, each field
-    and the warning a signal of scope ctlword, a row a time step; each time
-    gives the signals that changed."""
+    and the warning a signal of scope ctlword, a row a time step, or, where
+    a --find pattern has a group named time, the time it holds, in seconds
+    (as mmiotrace, dmesg and QEMU stamp their lines), to the nanosecond.
+    Each time gives the signals that changed. A dump's times only go
+    forward: a time before the one above is refused; words that share a
+    time are all written, and counted, for a viewer shows only the last."""
 
     def __init__(self, path: str) -> None:
         self.signals = [("word", 32)] + [(f.name, f.width) for f in FIELDS] + [("warning", 1)]
         self.codes = [chr(33 + k) for k in range(len(self.signals))]
         self.time = 0
+        self.times: dict[int, Optional[str]] = {}  # each line's time, where the log gives it
+        self.by_time = False
+        self.shared = 0
         self.last: list[Optional[int]] = [None] * len(self.signals)
         super().__init__(path)
 
@@ -158,17 +169,38 @@ class _Vcd(_Dump):
         head += ["$upscope $end", "$enddefinitions $end"]
         return ("\n".join(head) + "\n").encode("ascii")
 
+    def timed(self, lines: list[int], times: list[Optional[str]]) -> None:
+        """The times of the lines of the next rows."""
+        self.times = dict(zip(lines, times))
+        self.by_time = True
+
+    def _time_of(self, line: int) -> int:
+        text = self.times.get(line)
+        if text is None:
+            raise _OutputFailed(f"line {line}: the group named time took no part, and a word needs a time")
+        whole, dot, fraction = text.strip().partition(".")
+        if not whole.isdigit() or not (fraction.isdigit() or not dot) or not whole.isascii():
+            raise _OutputFailed(f"line {line}: time {text!r} is not a number of seconds")
+        ns = int(whole) * 10**9 + int((fraction + "0" * 9)[:9] or "0")
+        if ns < self.time:
+            raise _OutputFailed(f"line {line}: time {text} is before the time of the word above, "
+                                "and a dump's times only go forward")
+        self.shared += ns == self.time and self.last[0] is not None
+        return ns
+
     def rows(self, rows: list[dict[str, Any]]) -> bytes:
         out = []
         for r in rows:
             values = [r["word"]] + [r[f.name]["value"] for f in FIELDS] + [int(r["warning"])]
             changes = [(code, width, v) for (code, (_, width), v, was) in
                        zip(self.codes, self.signals, values, self.last) if v != was]
-            self.last = values
-            self.time += 1
+            time = self._time_of(r["line"]) if self.by_time else self.time + 1
             if changes:
-                out.append(f"#{self.time}")
+                if time != self.time or self.last[0] is None:
+                    out.append(f"#{time}")
                 out += [f"{v}{code}" if width == 1 else f"b{v:b} {code}" for code, width, v in changes]
+            self.last = values
+            self.time = time
         return "".join(line + "\n" for line in out).encode("ascii")
 
     def tail(self) -> bytes:
@@ -228,7 +260,8 @@ def _parser() -> argparse.ArgumentParser:
                              "ctlword.lua from share/ctlword), in place of the table")
     parser.add_argument("--vcd", metavar="FILE",
                         help="write the words to FILE as a Value Change Dump for GTKWave, the word and each "
-                             "field a signal, a row a time step, in place of the table")
+                             "field a signal, a row a time step (or the seconds a --find group named time "
+                             "holds), in place of the table")
     parser.add_argument("--gtkwave-filter", metavar="FIELD",
                         help="be GTKWave's translate filter process for FIELD (or word): a value in "
                              "hexadecimal a line in, its text a line out")
@@ -364,24 +397,31 @@ def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
 
 class _Found:
     """Every match of the patterns in a chunk, with the line it is on, in the
-    order the matches stand; and how many matches' word group took no part."""
+    order the matches stand; and how many matches' word group took no part.
+    Where a pattern has a group named time, the last chunk's times are
+    its matches' (None for another pattern's)."""
 
     def __init__(self, patterns: list[tuple[re.Pattern[str], int]]) -> None:
         self.patterns = [(p, group, _LINE_BOUND.search(p.pattern) is not None) for p, group in patterns]
+        self.timed = any("time" in p.groupindex for p, _ in patterns)
+        self.times: list[Optional[str]] = []
         self.no_part = 0
 
     def scan(self, chunk: bytes, first: int) -> tuple[list[bytes], list[int], int]:
         text = chunk.decode("utf-8", "surrogateescape").replace("\r\n", "\n")
         each = []
         for pattern, group, by_line in self.patterns:
-            found = _Matches(group)
+            found = _Matches(group, pattern.groupindex.get("time"))
             (self._by_line if by_line else self._whole)(pattern, text, first, found)
             self.no_part += len(found.no_part)
             each.append(found)
         count = text.count("\n") + (0 if text.endswith("\n") or not text else 1)
         if len(each) == 1:
+            self.times = each[0].times if each[0].time is not None else []
             return each[0].texts, each[0].lines, count
         order = sorted((start, k, i) for k, found in enumerate(each) for i, start in enumerate(found.starts))
+        if self.timed:
+            self.times = [each[k].times[i] if each[k].time is not None else None for _, k, i in order]
         return [each[k].texts[i] for _, k, i in order], [each[k].lines[i] for _, k, i in order], count
 
     @staticmethod
@@ -423,8 +463,10 @@ class _Matches:
     """One pattern's matches in a chunk: each word's text, line and place,
     and the lines of the matches whose word group took no part."""
 
-    def __init__(self, group: int) -> None:
+    def __init__(self, group: int, time: Optional[int]) -> None:
         self.group = group
+        self.time = time
+        self.times: list[Optional[str]] = []
         self.texts: list[bytes] = []
         self.lines: list[int] = []
         self.starts: list[int] = []
@@ -438,6 +480,8 @@ class _Matches:
         self.texts.append(word.encode("utf-8", "surrogateescape"))
         self.lines.append(line)
         self.starts.append(offset + match.start())
+        if self.time is not None:
+            self.times.append(match.group(self.time))
 
     def drop(self, line: int) -> None:
         """Forgets what was found on the line, to find it anew."""
@@ -445,6 +489,8 @@ class _Matches:
             self.lines.pop()
             self.texts.pop()
             self.starts.pop()
+            if self.time is not None:
+                self.times.pop()
         while self.no_part and self.no_part[-1] == line:
             self.no_part.pop()
 
@@ -478,6 +524,8 @@ def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
             for chunk in _chunks(f, name, live):
                 if found is not None:
                     texts, lines, count = found.scan(chunk, line + 1)
+                    if found.timed and isinstance(out, _Vcd):
+                        out.timed(lines, found.times)
                     rows.found(texts, lines)
                     line += count
                 else:
@@ -580,6 +628,10 @@ def _write_dump(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Fou
                 print(f"{PROG}: {e}", file=sys.stderr)
                 status = 1
         pcap.done()
+        if isinstance(pcap, _Vcd) and pcap.shared:
+            print(f"{PROG}: {_counted(pcap.shared, 'word shares its time', 'words share their time')} "
+                  "with the word before: each is in the dump, and a viewer shows the last of each time",
+                  file=sys.stderr)
     except (OSError, _OutputFailed) as e:
         pcap.drop()
         print(f"{PROG}: {path}: {getattr(e, 'strerror', None) or e}", file=sys.stderr)

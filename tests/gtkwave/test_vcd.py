@@ -4,10 +4,14 @@ writes a Value Change Dump of a log, the word, each field and the warning a
 signal and a row a time step; Debian's gtkwave converts it to its own FST
 format and back (vcd2fst, fst2vcd), and the changes that come back are the
 words' own. The translate filter process answers each value as GTKWave asks
-it, a line in and a line out.
+it, a line in and a line out. GTKWave itself, on a virtual display, opens
+the dump with the save file the table makes, and shows each field's value
+by the name its translate filter file gives.
 
-The environment names vcd2fst and fst2vcd (CTLWORD_VCD2FST, CTLWORD_FST2VCD)
-and the module's folder (CTLWORD_PYTHON_DIR).
+The environment names vcd2fst and fst2vcd (CTLWORD_VCD2FST, CTLWORD_FST2VCD),
+gtkwave and xvfb-run (CTLWORD_GTKWAVE, CTLWORD_XVFB_RUN), ctlword-derive
+and the folder of the filter files (CTLWORD_DERIVE, CTLWORD_FILTERS), and
+the module's folder (CTLWORD_PYTHON_DIR).
 """
 import os
 import subprocess
@@ -88,3 +92,75 @@ def test_a_dump_that_cannot_be_written_is_one_line_and_no_file(tmp_path):
     run = subprocess.run([sys.executable, "-m", "ctlword", "--vcd", str(target)], input=b"40\n",
                          capture_output=True, env=ENV)
     assert run.returncode == 1 and run.stderr.count(b"\n") == 1 and not target.parent.exists()
+
+
+# What GTKWave shows of each signal at each of the dump's times, written by
+# its Tcl interface from the save file's signals.
+SHOWN = """set out [open {%s} w]
+for {set t 1} {$t <= %d} {incr t} {
+  gtkwave::setMarker $t
+  foreach s [gtkwave::getDisplayedSignals] {
+    puts $out "$t $s=[gtkwave::getTraceValueAtMarkerFromName $s]"
+  }
+}
+close $out
+gtkwave::/File/Quit
+"""
+
+
+def test_gtkwave_shows_each_field_by_its_value_s_name(dump, tmp_path):
+    save = tmp_path / "ctlword.gtkw"
+    with open(save, "wb") as f:
+        subprocess.run([os.environ["CTLWORD_DERIVE"], "gtkwave-save", os.environ["CTLWORD_FILTERS"]],
+                       stdout=f, check=True)
+    script, shown = tmp_path / "shown.tcl", tmp_path / "shown.txt"
+    script.write_text(SHOWN % (shown, len(WORDS)))
+    subprocess.run([os.environ["CTLWORD_XVFB_RUN"], "-a", os.environ["CTLWORD_GTKWAVE"], "-S", str(script),
+                    str(dump), str(save)], cwd="/", check=True, capture_output=True, timeout=120)
+    want = []
+    for time, word in enumerate(WORDS, start=1):
+        w = ctlword.decode(word)
+        want.append(f"{time} ctlword.word[31:0]={word:08X}")
+        for f in ctlword.FIELDS:
+            want.append(f"{time} ctlword.{f.name}{'' if f.width == 1 else f'[{f.width - 1}:0]'}="
+                        + f.texts[getattr(w, f.name)].strip())
+        want.append(f"{time} ctlword.warning={int(w.warns)}")
+    assert shown.read_text().splitlines() == want
+
+
+TIMED = r"W 4 (?P<time>\S+) 1 0xfe801c00 0x(?P<word>[0-9a-f]+)"
+
+
+def timed_dump(tmp_path, stamps):
+    log = "".join(f"W 4 {t} 1 0xfe801c00 0x{w:08x} 0x0 0\nW 4 {t} 1 0xfe800004 0x1 0x0 0\n" for t, w in stamps)
+    path = tmp_path / "timed.vcd"
+    run = subprocess.run([sys.executable, "-m", "ctlword", "--find", TIMED, "--vcd", str(path)],
+                         input=log.encode(), capture_output=True, env=ENV)
+    return run, path
+
+
+def test_a_group_named_time_gives_each_word_its_time_in_seconds(tmp_path):
+    run, path = timed_dump(tmp_path, [("0.000001", 0x40), ("12.5", 0xC0040), ("12.500000002", 0x41), ("13", 0x41)])
+    assert (run.returncode, run.stderr) == (0, b"")
+    got = changes(path.read_text())
+    assert sorted(got) == [1_000, 12_500_000_000, 12_500_000_002]  # at 13 s the word did not change
+    assert path.read_text().endswith("\n#13000000001\n")  # the dump ends after the last word
+    assert got[12_500_000_000] == {"word": 0xC0040, "bop": 12, "warning": 0}
+
+
+@pytest.mark.parametrize("stamps, said", [
+    ([("2.0", 0x40), ("1.5", 0xC0040)], b"line 3: time 1.5 is before the time of the word above"),
+    ([("2.0", 0x40), ("soon", 0xC0040)], b"line 3: time 'soon' is not a number of seconds"),
+])
+def test_a_time_that_cannot_be_a_dump_s_is_one_line_and_no_file(tmp_path, stamps, said):
+    run, path = timed_dump(tmp_path, stamps)
+    assert run.returncode == 1 and run.stderr.count(b"\n") == 1 and said in run.stderr
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_words_that_share_a_time_are_all_written_and_said(tmp_path):
+    run, path = timed_dump(tmp_path, [("1.0", 0x40), ("1.0", 0xC0040), ("2.0", 0x41)])
+    assert run.returncode == 0
+    assert run.stderr == (b"python3 -m ctlword: 1 word shares its time with the word before: each is in the dump, "
+                          b"and a viewer shows the last of each time\n")
+    assert b"\n#1000000000\nb1000000 !\n" in path.read_bytes() and changes(path.read_text())[10**9]["bop"] == 12
