@@ -7,7 +7,12 @@
   same split, with no Python object made): at least 50 times the first, and
   within 3 times the second;
 - decode(w) a word at a time, against a pure-Python function that splits
-  one word: faster.
+  one word: faster;
+- to_dict() against a plain dict of the same items made in Python: at most
+  2 times its time;
+- with numpy, fields_of on a numpy array of 100,000,000 words (NUMPY_WORDS)
+  against a numpy copy of it: at most 3 times (one pass over the input, not
+  one per field).
 
 Each figure is the best of a few rounds. The Python loops are written from
 ctlword.FIELDS, so they hold no copy of the layout.
@@ -16,6 +21,7 @@ Usage: PYTHONPATH=build/python:build/python-bench bench/python.py [WORDS]
 """
 
 import array
+import os
 import random
 import sys
 import time
@@ -50,6 +56,15 @@ def python_split(w):
     return {name: (w >> low) & mask for name, low, mask in SHIFTS}
 
 
+def plain_dict(items):
+    """The members of to_dict(), each made anew as a script would make them:
+    a field's member a dict of its items, the reserved bits a list."""
+    out = {}
+    for key, value in items:
+        out[key] = dict(value) if type(value) is tuple else list(value) if type(value) is list else value
+    return out
+
+
 def main():
     rng = random.Random(2026)
     words = array.array("I", (rng.getrandbits(32) for _ in range(N)))
@@ -66,12 +81,32 @@ def main():
     print(f"C++ split loop: {cpp * 1e3:.1f} ms; pure-Python loop: {python * 1e3:.0f} ms")
     print(f"decode: {decode / len(some) * 1e9:.0f} ns a word; pure-Python split: "
           f"{split / len(some) * 1e9:.0f} ns a word")
-    ok = True
-    for what, value, limit, better in (
+    decoded = [ctlword.decode(w) for w in words[:10_000]]
+    items = [[(k, tuple(v.items()) if type(v) is dict else v) for k, v in w.to_dict().items()] for w in decoded]
+    assert [w.to_dict() for w in decoded] == [plain_dict(i) for i in items]
+    to_dict = best(lambda: [w.to_dict() for w in decoded])
+    plain = best(lambda: [plain_dict(i) for i in items])
+    print(f"to_dict: {to_dict / len(decoded) * 1e9:.0f} ns a word; a plain dict of the same items: "
+          f"{plain / len(decoded) * 1e9:.0f} ns")
+    goals = [
         ("fields_of against the pure-Python loop (times faster)", python / module, 50, "at least"),
         ("fields_of against the C++ loop (times slower)", module / cpp, 3, "at most"),
         ("decode against the pure-Python split (times faster)", split / decode, 1, "over"),
-    ):
+        ("to_dict against a plain dict (times slower)", to_dict / plain, 2, "at most"),
+    ]
+    try:
+        import numpy
+    except ImportError:
+        print("numpy is not installed: fields_of on a numpy array is not measured")
+    else:
+        many = int(os.environ.get("NUMPY_WORDS", "100000000"))
+        big = numpy.random.default_rng(2026).integers(0, 1 << 32, size=many, dtype=numpy.uint32)
+        copy = best(lambda: big.copy())
+        columns = best(lambda: ctlword.fields_of(big))
+        print(f"fields_of, a numpy array of {many:,} words: {columns:.2f} s; a numpy copy of it: {copy:.2f} s")
+        goals.append(("fields_of against a numpy copy (times slower)", columns / copy, 3, "at most"))
+    ok = True
+    for what, value, limit, better in goals:
         met = value >= limit if better == "at least" else value <= limit if better == "at most" else value > limit
         print(f"{what}: {value:.2f} (target {better} {limit}){'' if met else ' MISSED'}")
         ok = ok and met

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The trace table (python3 -m ctlword) on a generated mmiotrace-style log,
-side by side in one run with LC_ALL=C grep -oE on the same pattern and with
-a plain per-line Python script, each the best of ROUNDS (3) runs:
+side by side in one run with grep as a user writes it (LC_ALL=C grep -oE
+with no group, which is the fair yardstick: a group makes grep 3 to 4 times
+slower; with the group; and grep -oP with \\K), and with a plain per-line
+Python script, each the best of ROUNDS (3) runs. The goals:
 
 - the table and --json, with --find, on 1,000,000 lines (10 % of them
-  writes of the control word): at least 1,000,000 lines a second each, and
-  at most 2 times grep's time;
-- one word a line, without --find, 1,000,000 words: at least 1,000,000
-  words a second;
+  writes of the control word), and without it on 1,000,000 lines that are
+  each a word: at most 1.5 times grep -oE with no group;
+- --where at most 1.25 times the same run without it;
+- python3 -m ctlword /dev/null at most 2 times python3 -c pass;
+- a row from a pipe within 100 ms of its line;
 - a 10,000,000-line log: its first row within 100 ms, and at most 64 MiB
-  of memory at the peak, whatever the log's size.
+  of memory at the peak in each mode (the table, --json, --where), whatever
+  the log's size.
+
+It prints every figure, and MISSED beside each goal not met (status 1).
 
 Usage: PYTHONPATH=build/python bench/trace.py   (the module built with
 -DCTLWORD_PYTHON=ON; Debian's python3)
@@ -26,6 +32,9 @@ import time
 ROUNDS = int(os.environ.get("ROUNDS", "3"))
 CONTROL = 0xFE801C00  # the control word's register in the made-up map
 FIND = r"0xfe801c00 0x([0-9a-f]+)"
+FIND_NO_GROUP = r"0xfe801c00 0x[0-9a-f]+"
+FIND_K = r"0xfe801c00 0x\K[0-9a-f]+"
+WHERE = "atype == blk and bop != source"
 
 # A plain per-line script, the way one is first written: the same rows'
 # words, each split by the module.
@@ -67,11 +76,41 @@ def best(command, out, **kw):
     return min(times)
 
 
-def first_row(path):
+def started(command, rounds=20):
+    """The best time of a command that does next to nothing (python3 -m
+    ctlword /dev/null finds no word: status 1)."""
+    times = []
+    for _ in range(rounds):
+        start = time.perf_counter()
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append(time.perf_counter() - start)
+    return min(times)
+
+
+def live_delay(rounds=5):
+    """The longest time, of a few, from a line written to a pipe to its row."""
+    p = subprocess.Popen([sys.executable, "-m", "ctlword", "--fields", "bop"], stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE)
+    p.stdout.readline()  # the header, written at the start
+    worst = 0.0
+    for k in range(rounds):
+        time.sleep(0.2)
+        start = time.perf_counter()
+        p.stdin.write(f"{k:x}\n".encode())
+        p.stdin.flush()
+        p.stdout.readline()
+        worst = max(worst, time.perf_counter() - start)
+    p.stdin.close()
+    p.wait()
+    return worst
+
+
+def first_row(path, *more):
     """The time to the first row, and the run's peak memory."""
     start = time.perf_counter()
-    p = subprocess.Popen([sys.executable, "-m", "ctlword", "--find", FIND, path], stdout=subprocess.PIPE)
-    p.stdout.readline()  # the header
+    p = subprocess.Popen([sys.executable, "-m", "ctlword", "--find", FIND, *more, path], stdout=subprocess.PIPE)
+    if "--json" not in more:
+        p.stdout.readline()  # the header
     p.stdout.readline()
     first = time.perf_counter() - start
     for _ in iter(lambda: p.stdout.read(1 << 20), b""):
@@ -83,11 +122,12 @@ def first_row(path):
 def main():
     ok = True
 
-    def judge(what, met):
+    def judge(met):
         nonlocal ok
         ok = ok and met
         return "" if met else "  MISSED"
 
+    print(f"load average {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
     with tempfile.TemporaryDirectory() as work:
         trace = os.path.join(work, "trace.log")
         log(trace, 1_000_000)
@@ -98,28 +138,50 @@ def main():
         size = os.path.getsize(trace) / 1e6
         me = [sys.executable, "-m", "ctlword"]
         out = os.path.join(work, "out")
-        grep = best(["grep", "-oE", FIND, trace], out, env={**os.environ, "LC_ALL": "C"})
+        c_locale = {**os.environ, "LC_ALL": "C"}
+        grep = best(["grep", "-oE", FIND_NO_GROUP, trace], out, env=c_locale)
+        grep_group = best(["grep", "-oE", FIND, trace], out, env=c_locale)
+        grep_k = best(["grep", "-oP", FIND_K, trace], out, env=c_locale)
         table = best(me + ["--find", FIND, trace], out)
         as_json = best(me + ["--json", "--find", FIND, trace], out)
+        where = best(me + ["--find", FIND, "--where", WHERE, trace], out)
         plain = best([sys.executable, "-c", PLAIN, FIND, trace], out)
+        grep_words = best(["grep", "-oE", "[0-9a-f]+", words], out, env=c_locale)
         one_a_line = best(me + [words], out)
+        json_a_line = best(me + ["--json", words], out)
+
+        def rate(seconds, against=None, goal=None, what="lines"):
+            said = f"{seconds:6.2f} s  {1e6 / seconds / 1e6:5.2f} M {what}/s"
+            if against is not None:
+                said += f", {seconds / against:.2f} x grep -oE (goal {goal} x)" + judge(seconds <= goal * against)
+            return said
+
         print(f"1,000,000 lines ({size:.0f} MB), 10 % control words; best of {ROUNDS}:")
-        print(f"  LC_ALL=C grep -oE      {grep:6.2f} s  {1e6 / grep / 1e6:5.2f} M lines/s")
-        print(f"  the table              {table:6.2f} s  {1e6 / table / 1e6:5.2f} M lines/s, "
-              f"{table / grep:.2f} x grep (target 1 M lines/s, 2 x grep)"
-              + judge("table", table <= 1.0 and table <= 2 * grep))
-        print(f"  --json                 {as_json:6.2f} s  {1e6 / as_json / 1e6:5.2f} M lines/s, "
-              f"{as_json / grep:.2f} x grep (target 1 M lines/s, 2 x grep)"
-              + judge("json", as_json <= 1.0 and as_json <= 2 * grep))
-        print(f"  a plain Python script  {plain:6.2f} s  {1e6 / plain / 1e6:5.2f} M lines/s")
-        print(f"  one word a line        {one_a_line:6.2f} s  {1e6 / one_a_line / 1e6:5.2f} M words/s "
-              "(target 1 M words/s)" + judge("words", one_a_line <= 1.0))
+        print(f"  LC_ALL=C grep -oE, no group  {rate(grep)}")
+        print(f"  grep -oE with the group      {rate(grep_group)}")
+        print(f"  grep -oP with \\K            {rate(grep_k)}")
+        print(f"  the table                    {rate(table, grep, 1.5)}")
+        print(f"  --json                       {rate(as_json, grep, 1.5)}")
+        print(f"  --where '{WHERE}'  {rate(where)}, {where / table:.2f} x the table (goal 1.25 x)"
+              + judge(where <= 1.25 * table))
+        print(f"  a plain Python script        {rate(plain)}")
+        print("1,000,000 lines, each a word:")
+        print(f"  LC_ALL=C grep -oE [0-9a-f]+  {rate(grep_words, what='words')}")
+        print(f"  the table                    {rate(one_a_line, grep_words, 1.5, 'words')}")
+        print(f"  --json                       {rate(json_a_line, grep_words, 1.5, 'words')}")
         os.remove(words)
+        bare = started([sys.executable, "-c", "pass"])
+        empty = started(me + [os.devnull])
+        print(f"start-up: python3 -c pass {bare * 1000:.0f} ms, python3 -m ctlword /dev/null {empty * 1000:.0f} ms, "
+              f"{empty / bare:.2f} x (goal 2 x)" + judge(empty <= 2 * bare))
+        delay = live_delay()
+        print(f"a row from a pipe: at most {delay * 1000:.1f} ms after its line (goal 100 ms)" + judge(delay <= 0.1))
         big = os.path.join(work, "big.log")
         log(big, 10_000_000, seed=10)
-        first, peak = first_row(big)
-        print(f"10,000,000 lines: first row in {first * 1000:.0f} ms (target 100 ms), "
-              f"peak memory {peak:.0f} MiB (target 64 MiB)" + judge("stream", first <= 0.1 and peak <= 64))
+        for mode, more in (("the table", ()), ("--json", ("--json",)), ("--where", ("--where", WHERE))):
+            first, peak = first_row(big, *more)
+            print(f"10,000,000 lines, {mode}: first row in {first * 1000:.0f} ms (goal 100 ms), "
+                  f"peak memory {peak:.0f} MiB (goal 64 MiB)" + judge(first <= 0.1 and peak <= 64))
     return 0 if ok else 1
 
 

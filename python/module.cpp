@@ -5,6 +5,7 @@
 // the table the tool is made from.
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -200,34 +201,40 @@ constexpr std::array<const char*, field_count> typecodes(std::index_sequence<I..
     return {(sizeof(column_type<I>) == 1 ? "B" : sizeof(column_type<I>) == 2 ? "H" : "I")...};
 }
 
-// Field I of every word into its column; each field's extraction is
-// expanded at compile time, as in the tool's own split. The words are read
-// whole where they lie next to each other, as they mostly do.
+// Field I of the words from `at` to `at + n` into its column; each field's
+// extraction is expanded at compile time, as in the tool's own split. The
+// words are read whole where they lie next to each other, as they mostly do.
 template <std::size_t I>
-void split_column(const word_buffer& words, void* column)
+void split_column(const word_buffer& words, void* column, std::size_t at, std::size_t n)
 {
     constexpr ctlword::bit_field f = layout::all[I];
-    auto* const out = static_cast<column_type<I>*>(column);
+    auto* const out = static_cast<column_type<I>*>(column) + at;
     if (words.stride == sizeof(std::uint32_t) && !words.swapped) {
-        const auto* const in = reinterpret_cast<const std::uint32_t*>(words.bytes);
-        for (std::size_t k = 0; k < words.n; ++k) {
+        const auto* const in = reinterpret_cast<const std::uint32_t*>(words.bytes) + at;
+        for (std::size_t k = 0; k < n; ++k) {
             out[k] = static_cast<column_type<I>>(f.of(in[k]));
         }
         return;
     }
-    for (std::size_t k = 0; k < words.n; ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         std::uint32_t word = 0;
-        std::memcpy(&word, words.bytes + static_cast<std::ptrdiff_t>(k) * words.stride,
+        std::memcpy(&word, words.bytes + static_cast<std::ptrdiff_t>(at + k) * words.stride,
                     sizeof word);
         out[k] = static_cast<column_type<I>>(f.of(words.swapped ? swapped_bytes(word) : word));
     }
 }
 
+// Every field of every word, one pass over the words: a block of them at a
+// time, small enough to stay in the cache while each field takes its part.
 template <std::size_t... I>
 void split_columns(const word_buffer& words, const std::array<void*, field_count>& columns,
                    std::index_sequence<I...> /*fields*/)
 {
-    (split_column<I>(words, columns[I]), ...);
+    constexpr std::size_t block = 4096;
+    for (std::size_t at = 0; at < words.n; at += block) {
+        const std::size_t n = std::min(block, words.n - at);
+        (split_column<I>(words, columns[I], at, n), ...);
+    }
 }
 
 // Each field's column for a buffer of words: numpy arrays for a numpy
@@ -377,6 +384,59 @@ void bind_word_fields(word_class& word)
 }
 
 // What the report says of the word, and what it does not.
+
+// The word's own members of the trace table's JSON row, as json.loads
+// would give the row maker's word_object: the word, each field's value and
+// text (and "reserved": true on a reserved value), and the reserved bits
+// that are set. Every key and text is made once, and shared by each dict.
+py::dict word_dict(const ctlword::control_word& w)
+{
+    struct made {
+        py::str word = py::str(std::string(ctlword::row::word.name));
+        py::str value = py::str("value");
+        py::str text = py::str("text");
+        py::str reserved = py::str(std::string(ctlword::row::reserved));
+        py::str reserved_bits = py::str(std::string(ctlword::row::reserved_bits.name));
+        std::array<py::str, field_count> names;
+        std::array<std::vector<py::str>, field_count> texts;
+        made()
+        {
+            for (std::size_t i = 0; i < field_count; ++i) {
+                const ctlword::bit_field& f = layout::all[i];
+                names[i] = py::str(std::string(f.name));
+                for (std::uint32_t v = 0; v <= f.max(); ++v) {
+                    texts[i].emplace_back(std::string(f.texts.of(v)));
+                }
+            }
+        }
+    };
+    // Kept for the interpreter's life, as the module is.
+    static const made& keys = *new made();
+    py::dict out;
+    out[keys.word] = py::int_(w.word);
+    for (std::size_t i = 0; i < field_count; ++i) {
+        const ctlword::bit_field& f = layout::all[i];
+        const std::uint32_t v = f.of(w);
+        py::dict member;
+        member[keys.value] = py::int_(v);
+        member[keys.text] = keys.texts[i][v];
+        if (f.is_reserved(v)) {
+            member[keys.reserved] = py::bool_(true);
+        }
+        out[keys.names[i]] = std::move(member);
+    }
+    if ((w.word & layout::reserved) != 0) {
+        py::list bits;
+        for (unsigned bit = 0; bit < 32; ++bit) {
+            if (((w.word & layout::reserved) >> bit & 1U) != 0) {
+                bits.append(bit);
+            }
+        }
+        out[keys.reserved_bits] = std::move(bits);
+    }
+    return out;
+}
+
 void bind_word_reading(word_class& word)
 {
     word.def(
@@ -417,12 +477,7 @@ void bind_word_reading(word_class& word)
             },
             "The reserved bits (in no field) that are set, lowest first.")
         .def(
-            "to_dict",
-            [](const word_view& x) {
-                // The word's members of the trace table's JSON row, as the
-                // row maker writes them.
-                return py::module_::import("json").attr("loads")(ctlword::row::word_object(x.w));
-            },
+            "to_dict", [](const word_view& x) { return word_dict(x.w); },
             "The word and each field's value and text, ready for json.dumps.");
 }
 

@@ -17,7 +17,6 @@ python3 -m ctlword turns a log of words into a table, or into JSON.
 
 from __future__ import annotations
 
-import glob
 import inspect
 import mmap
 from array import array
@@ -30,6 +29,8 @@ try:
 except ImportError as error:
     # A module built for another Python is no module at all to this one:
     # say which it was built for.
+    import glob
+
     _built = [os.path.basename(p).split(".")[1]
               for p in glob.glob(os.path.join(os.path.dirname(__file__), "_ctlword.*.so"))]
     if _built:

@@ -52,7 +52,6 @@ from __future__ import annotations
 
 import argparse
 import errno
-import gzip
 import io
 import json
 import os
@@ -61,7 +60,6 @@ import signal
 import stat
 import struct
 import sys
-import zlib
 from typing import Any, BinaryIO, Callable, Iterator, Optional, Sequence
 
 from . import FIELDS
@@ -391,6 +389,8 @@ def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
     except OSError as e:
         raise Failed(f"{name}: {e.strerror or e}") from None
     if start == GZIP_MAGIC:
+        import gzip  # only here: a run that reads no gzip file starts without it
+
         return gzip.GzipFile(fileobj=f, mode="rb"), name, mine  # type: ignore[return-value]
     return f, name, mine
 
@@ -511,7 +511,8 @@ def _write(out: BinaryIO, data: "bytes | memoryview") -> None:
 def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
           found: Optional[_Found], out: BinaryIO) -> None:
     f, name, mine = _opened(path)
-    live = isinstance(f, gzip.GzipFile) or _is_live(f)
+    gzip = sys.modules.get("gzip")
+    live = (gzip is not None and isinstance(f, gzip.GzipFile)) or _is_live(f)
     rows.start(label, json.dumps(name))
     line = offset = 0
     try:
@@ -531,10 +532,14 @@ def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
                 else:
                     line += rows.lines(chunk, line + 1)
                 _write(out, rows.take())
-    except (EOFError, gzip.BadGzipFile, zlib.error) as e:
-        raise Failed(f"{name}: not a whole gzip file ({e})") from None
-    except OSError as e:
-        raise Failed(f"{name}: {e.strerror or e}") from None
+    except Exception as e:
+        # gzip (and zlib under it) are there where this file is gzip.
+        damaged = (EOFError,) if gzip is None else (EOFError, gzip.BadGzipFile, sys.modules["zlib"].error)
+        if isinstance(e, damaged):
+            raise Failed(f"{name}: not a whole gzip file ({e})") from None
+        if isinstance(e, OSError):
+            raise Failed(f"{name}: {e.strerror or e}") from None
+        raise
     finally:
         if mine is not None:
             mine.close()
