@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The language server (python3 -m ctlword.lsp) on a generated 10,000-line
+driver file, a word on one line in ten (literals on lines that name a
+control_word, and expressions of the C header's PUT macros): after a
+change, the time until its diagnostics are published, and the time a hover
+takes, each the worst of ROUNDS (5) changes. Goal: 50 ms each.
+
+Usage: PYTHONPATH=build/python bench/lsp.py   (the module built with
+-DCTLWORD_PYTHON=ON; Debian's python3)
+"""
+
+import os
+import random
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "lsp"))
+from client import Client  # noqa: E402  (the tests' client of the protocol)
+
+ROUNDS = int(os.environ.get("ROUNDS", "5"))
+LINES = 10_000
+
+
+def driver(seed):
+    rng = random.Random(seed)
+    out = []
+    for k in range(LINES):
+        if k % 20 == 0:
+            out.append(f"    regs->dwgctl = 0x{rng.getrandbits(32):08x}; /* control_word */")
+        elif k % 20 == 10:
+            out.append("    writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT("
+                       f"{rng.randrange(16)}u), base + DWGCTL);")
+        else:
+            out.append(f"    x{k} = y{k} * 0x{rng.getrandbits(16):x} + {k}; /* a line of something else */")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    c = Client()
+    c.initialize()
+    uri = "file:///bench/driver.c"
+    c.open(uri, driver(0))
+    diagnosed, hovered = [], []
+    for version in range(1, ROUNDS + 1):
+        text = driver(version)
+        start = time.perf_counter()
+        c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": version},
+                                            "contentChanges": [{"text": text}]})
+        c.notification("textDocument/publishDiagnostics")
+        diagnosed.append(time.perf_counter() - start)
+        start = time.perf_counter()
+        assert c.hover(uri, LINES // 2, 21) is not None
+        hovered.append(time.perf_counter() - start)
+    c.close()
+    ok = max(diagnosed) <= 0.05 and max(hovered) <= 0.05
+    print(f"load average {os.getloadavg()[0]:.2f}; a {LINES:,}-line file, worst of {ROUNDS} changes:")
+    print(f"  diagnostics published {max(diagnosed) * 1000:.1f} ms after the change (best "
+          f"{min(diagnosed) * 1000:.1f} ms; goal 50 ms)")
+    print(f"  a hover answered in {max(hovered) * 1000:.1f} ms (goal 50 ms)" + ("" if ok else "  MISSED"))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

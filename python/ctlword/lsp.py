@@ -1,0 +1,665 @@
+# SPDX-License-Identifier: MIT
+"""python3 -m ctlword.lsp: a Language Server Protocol server, over standard
+input and output, that decodes drawing-control words where a driver's
+source writes them.
+
+- A word is a literal where the user says so: on the lines a --find pattern
+  matches, as the trace table reads them (the group named word, or the only
+  group; the group's text a C integer literal), the patterns given as
+  "find" in the client's initializationOptions or in a .ctlword file (JSON,
+  the same keys) found from the document's folder upward; without
+  patterns, each integer literal on a line that names one of the C
+  header's macros (CTLWORD_...) or a control_word, but for the values a
+  CTLWORD_..._PUT takes, those compared with a CTLWORD_..._GET, and the
+  lines that #define. An expression of the C header's PUT macros joined by
+  | is always a word.
+- Hover on a word shows its report and its fields, with their values'
+  names; on an expression, the word it makes. A value too wide for its
+  field, an unknown name or a term that is not the header's is said, and
+  the word never guessed.
+- Diagnostics: a warning where the tool warns, with its text; information
+  on a reserved value or a set reserved bit; a warning on a literal wider
+  than 32 bits.
+- Code actions, in C and C++: "write as named fields" rewrites a word
+  literal as the PUT expression of its fields that are not 0, and "write as
+  a number" an expression as its word; with "anyLiteral": true, the first
+  is offered on any integer literal.
+
+Positions are counted in UTF-16 code units, as the protocol says.
+Standard output carries protocol messages alone: anything else written
+there goes to standard error.
+"""
+
+from __future__ import annotations
+
+import bisect
+import functools
+import json
+import os
+import re
+import sys
+from typing import Any, BinaryIO, Callable, Iterator, Optional
+from urllib.parse import unquote, urlparse
+
+from . import FIELDS, RESERVED_MASK, _values, decode, report
+
+NAME = "ctlword"
+CONFIG = ".ctlword"
+
+# A C or C++ integer literal: hexadecimal, binary, octal or decimal, with
+# C++14's digit separators and any suffix of u and l.
+LITERAL = re.compile(r"(?<![\w.])(0[xX][0-9a-fA-F](?:'?[0-9a-fA-F])*|0[bB][01](?:'?[01])*|[0-9](?:'?[0-9])*)"
+                     r"([uU](?:ll|LL|l|L)?|(?:ll|LL|l|L)[uU]?)?(?![\w.'])")
+_ARG = r"(?:[A-Za-z_]\w*|[0-9][\w']*)"
+# (It starts with its literal, which re looks for fast; the name is whole
+# where no letter, digit or _ stands before it.)
+PUT = re.compile(r"CTLWORD_([A-Z][A-Z0-9_]*?)_PUT\s*\(\s*(" + _ARG + r")\s*\)")
+# An expression is the header's PUT calls and literals joined by |, at
+# least one a call: found from each call, its terms taken one at a time
+# after it and before it.
+_TERM = r"(?:CTLWORD_[A-Z][A-Z0-9_]*?_PUT\s*\(\s*" + _ARG + r"\s*\)|" + LITERAL.pattern + ")"
+NEXT_TERM = re.compile(r"\s*\|\s*" + _TERM)
+TERM_BEFORE = re.compile(r"(?:" + _TERM + r")\s*\|\s*\Z")
+# How far before an expression a term of it is looked for.
+TERM_ROOM = 256
+# What makes a line's literals words, with no pattern given.
+NAMES_WORD = re.compile(r"\bCTLWORD_[A-Z0-9_]+|\bcontrol_word\b")
+# What a line names, looked for as text first.
+NAMES = ("CTLWORD_", "control_word")
+DEFINE = re.compile(r"^\s*#\s*define\b")
+GET_COMPARED = re.compile(r"CTLWORD_\w+_GET\s*\([^()]*\)\s*(?:[=!<>]=|[<>])\s*$|^\s*(?:[=!<>]=|[<>])\s*CTLWORD_\w+_GET\b")
+
+BY_NAME = {f.name: f for f in FIELDS}
+# The C header's name of each field's value: CTLWORD_FIELD_NAME.
+CONSTANTS = {f"CTLWORD_{f.name.upper()}_{m.name}": (f, int(m))
+             for f in FIELDS for m in _values.BY_FIELD.get(f.name, [])}
+VALUE_NAMES = {f.name: {int(m): m.name.lower() for m in _values.BY_FIELD.get(f.name, [])} for f in FIELDS}
+
+
+def literal_value(text: str) -> Optional[int]:
+    """A C integer literal's value, or None where the text is none."""
+    m = LITERAL.fullmatch(text.strip())
+    if m is None:
+        return None
+    digits = m.group(1).replace("'", "").lower()
+    if digits.startswith("0x"):
+        return int(digits[2:], 16)
+    if digits.startswith("0b"):
+        return int(digits[2:], 2)
+    if len(digits) > 1 and digits.startswith("0"):
+        return int(digits, 8) if all(c in "01234567" for c in digits) else None
+    return int(digits)
+
+
+class Found:
+    """A word in a document: where it is (offsets in the text), the word
+    (None where it cannot be told), what is wrong with it, and whether it is
+    a literal or an expression of the header's."""
+
+    __slots__ = ("start", "end", "word", "problems", "expression", "text")
+
+    def __init__(self, start: int, end: int, text: str, word: Optional[int], problems: list[str],
+                 expression: bool) -> None:
+        self.start, self.end, self.text = start, end, text
+        self.word, self.problems, self.expression = word, problems, expression
+
+
+def read_expression(text: str) -> tuple[Optional[int], list[str]]:
+    """The word an expression of PUT calls and literals makes, and what in
+    it cannot be read; None where anything cannot."""
+    word, problems = 0, []
+    for term in re.split(r"\s*\|\s*", text.strip()):
+        put = PUT.fullmatch(term)
+        if put is None:
+            value = literal_value(term)
+            if value is None or value > 0xFFFFFFFF:
+                problems.append(f"`{term}` is no 32-bit value")
+            else:
+                word |= value
+            continue
+        field = BY_NAME.get(put.group(1).lower())
+        if field is None:
+            problems.append(f"`CTLWORD_{put.group(1)}_PUT` is no macro of the header: it has none for a field "
+                            f"named {put.group(1).lower()}")
+            continue
+        arg = put.group(2)
+        value = literal_value(arg)
+        if value is None:
+            named = CONSTANTS.get(arg)
+            if named is None:
+                problems.append(f"`{arg}` is no name of the header's")
+                continue
+            if named[0] is not field:
+                problems.append(f"`{arg}` is a value of {named[0].name}, not of {field.name}")
+                continue
+            value = named[1]
+        if value > field.max:
+            problems.append(f"{arg} is too wide for {field.name} ({field.width} "
+                            f"{'bit' if field.width == 1 else 'bits'}, at most {field.max})")
+            continue
+        word |= value << field.low
+    return (None if problems else word), problems
+
+
+def fields_table(word: int) -> str:
+    w = decode(word)
+    rows = ["| field | bits | value | name | text |", "|---|---|---|---|---|"]
+    for f in FIELDS:
+        v = getattr(w, f.name)
+        bits = str(f.low) if f.width == 1 else f"{f.low + f.width - 1}:{f.low}"
+        text = f.texts[v].replace("|", "\\|")
+        rows.append(f"| {f.name} | {bits} | {v} | {VALUE_NAMES[f.name].get(v, '')} | {text} |")
+    return "\n".join(rows)
+
+
+def reserved_notes(word: int) -> list[str]:
+    w = decode(word)
+    notes = [f"{name} is {getattr(w, name)}, a reserved value" for name in w.reserved]
+    bits = [str(b) for b in w.reserved_bits]
+    if bits:
+        notes.append(f"reserved {'bit' if len(bits) == 1 else 'bits'} {', '.join(bits)} set")
+    return notes
+
+
+def warnings_of(word: int) -> list[str]:
+    """The report's warning lines: its lines, after the first, that are no
+    field's (each field's line holds its value's text, in the fields' order)."""
+    w = decode(word)
+    if not w.warns:
+        return []
+    texts = [f.texts[getattr(w, f.name)] for f in FIELDS]
+    out, k = [], 0
+    for line in report(word).splitlines()[1:]:
+        if k < len(texts) and texts[k] in line:
+            k += 1
+        else:
+            out.append(line)
+    return out
+
+
+@functools.lru_cache(maxsize=4096)
+def judged(word: int) -> tuple[list[str], list[str]]:
+    """A word's warnings and its reserved values and bits: the same words
+    come back in a driver, and on each change."""
+    return warnings_of(word), reserved_notes(word)
+
+
+def hover_text(found: Found) -> str:
+    said = f"**ctlword** `{' '.join(found.text.split())}`"
+    if found.word is None:
+        return said + "\n\n" + "\n\n".join(found.problems) + "\n\nso the word cannot be told."
+    out = [said + (f" makes the word 0x{found.word:08x}" if found.expression else f" is the word 0x{found.word:08x}")]
+    out += found.problems
+    out.append("```\n" + report(found.word) + "```")
+    out.append(fields_table(found.word))
+    return "\n\n".join(out)
+
+
+def named_fields(word: int) -> str:
+    """The word as the C header's PUT expression of its fields that are not
+    0, its reserved bits that are set as a literal."""
+    w = decode(word)
+    terms = []
+    for f in FIELDS:
+        v = getattr(w, f.name)
+        if v:
+            name = VALUE_NAMES[f.name].get(v)
+            arg = f"CTLWORD_{f.name.upper()}_{name.upper()}" if name else f"{v}u"
+            terms.append(f"CTLWORD_{f.name.upper()}_PUT({arg})")
+    if word & RESERVED_MASK:
+        terms.append(f"0x{word & RESERVED_MASK:08x}u")
+    return " | ".join(terms)
+
+
+class Document:
+    """A document's text and the words found in it."""
+
+    def __init__(self, uri: str, language: str, text: str, config: "Config") -> None:
+        self.uri, self.language, self.config = uri, language, config
+        self.set(text)
+
+    def set(self, text: str) -> None:
+        self.text = text
+        starts, at = [0], text.find("\n")
+        while at >= 0:
+            starts.append(at + 1)
+            at = text.find("\n", at + 1)
+        self.line_starts = starts
+        self.found = self._find()
+        self.starts = [f.start for f in self.found]
+
+    @property
+    def is_c(self) -> bool:
+        return self.language in ("c", "cpp", "objc", "objcpp", "cuda") or \
+            os.path.splitext(self.uri)[1].lower() in (".c", ".h", ".cc", ".cpp", ".cxx", ".hpp", ".hh", ".hxx", ".inl")
+
+    # Positions: an offset in the text to the protocol's line and UTF-16
+    # character, and back.
+    def position(self, offset: int) -> dict[str, int]:
+        line = bisect.bisect_right(self.line_starts, offset) - 1
+        start = self.line_starts[line]
+        return {"line": line, "character": utf16_length(self.text[start:offset])}
+
+    def offset(self, position: dict[str, Any]) -> int:
+        line = min(max(int(position.get("line", 0)), 0), len(self.line_starts) - 1)
+        start = self.line_starts[line]
+        end = self.line_starts[line + 1] - 1 if line + 1 < len(self.line_starts) else len(self.text)
+        units, at = int(position.get("character", 0)), start
+        while at < end and units > 0:
+            units -= 2 if ord(self.text[at]) > 0xFFFF else 1
+            at += 1
+        return at
+
+    def range(self, start: int, end: int) -> dict[str, Any]:
+        return {"start": self.position(start), "end": self.position(end)}
+
+    def _find(self) -> list[Found]:
+        found: list[Found] = []
+        taken: list[tuple[int, int]] = []
+        text = self.text
+        end = 0
+        for call in PUT.finditer(text):
+            if call.start() > 0 and (text[call.start() - 1].isalnum() or text[call.start() - 1] == "_"):
+                continue  # the end of another name
+            # The values a PUT takes are no words, wherever they stand.
+            taken.append((call.start(2), call.end(2)))
+            if call.start() < end:
+                continue  # a term of the expression before
+            start, end = call.start(), call.end()
+            while True:
+                more = NEXT_TERM.match(text, end)
+                if more is None:
+                    break
+                end = more.end()
+            while text[max(0, start - TERM_ROOM):start].rstrip().endswith("|"):
+                room = max(0, start - TERM_ROOM)
+                more = TERM_BEFORE.search(text, room, start)
+                if more is None or more.start() == room and room > 0:
+                    break
+                start = more.start()
+            expression = text[start:end]
+            word, problems = read_expression(expression)
+            before = text[max(0, start - TERM_ROOM):start].rstrip()
+            after = text[end:end + TERM_ROOM].lstrip()
+            if before.endswith("|") and not before.endswith("||") or after.startswith("|") and not after.startswith("||"):
+                problems = problems + ["the expression goes on with terms that are not the header's, so this is "
+                                       "the word of the part shown only"]
+            found.append(Found(start, end, expression, word, problems, True))
+            taken.append((start, end))
+        taken.sort()
+        free = [s for s, _ in taken]
+
+        def is_taken(start: int) -> bool:
+            k = bisect.bisect_right(free, start) - 1
+            return k >= 0 and taken[k][0] <= start < taken[k][1]
+
+        for line_start, line, matches in self._word_places():
+            for start, end, literal in matches:
+                if is_taken(line_start + start):
+                    continue
+                value = literal_value(literal)
+                if value is None:
+                    found.append(Found(line_start + start, line_start + end, literal, None,
+                                       [f"the pattern's word is `{literal}`, which is no integer literal"], False))
+                elif value > 0xFFFFFFFF:
+                    found.append(Found(line_start + start, line_start + end, literal, None,
+                                       [f"`{literal}` is wider than the 32-bit word"], False))
+                else:
+                    found.append(Found(line_start + start, line_start + end, literal, value, [], False))
+        found.sort(key=lambda f: f.start)
+        return found
+
+    def _line(self, k: int) -> tuple[int, str]:
+        start = self.line_starts[k]
+        end = self.line_starts[k + 1] - 1 if k + 1 < len(self.line_starts) else len(self.text)
+        return start, self.text[start:end]
+
+    def _word_places(self) -> Iterator[tuple[int, str, list[tuple[int, int, str]]]]:
+        """Each line's word literals: where they start and end on it, and their text."""
+        patterns = self.config.patterns
+        if patterns:
+            for k in range(len(self.line_starts)):
+                start, line = self._line(k)
+                places = []
+                for pattern, group in patterns:
+                    for m in pattern.finditer(line):
+                        if m.group(group) is not None:
+                            text = m.group(group)
+                            stripped = text.strip()
+                            at = m.start(group) + text.find(stripped) if stripped else m.start(group)
+                            places.append((at, at + len(stripped), stripped))
+                if places:
+                    yield start, line, places
+            return
+        # The lines that name a macro of the header or a control_word.
+        named = set()
+        for name in NAMES:
+            at = self.text.find(name)
+            while at >= 0:
+                k = bisect.bisect_right(self.line_starts, at) - 1
+                named.add(k)
+                # On to the next line: this one is named.
+                at = self.text.find(name, self.line_starts[k + 1]) if k + 1 < len(self.line_starts) else -1
+        for k in sorted(named):
+            start, line = self._line(k)
+            if DEFINE.match(line) or not NAMES_WORD.search(line):
+                continue
+            compares = "_GET" in line
+            places = [(m.start(), m.end(), m.group(0)) for m in LITERAL.finditer(line)
+                      if not compares or not (GET_COMPARED.search(line[:m.start()])
+                                              or GET_COMPARED.search(line[m.end():]))]
+            if places:
+                yield start, line, places
+
+    def at(self, offset: int) -> Optional[Found]:
+        k = bisect.bisect_right(self.starts, offset) - 1
+        while k >= 0:
+            f = self.found[k]
+            if f.start <= offset <= f.end:
+                return f
+            if f.expression:  # an expression may hold a literal that starts after it
+                k -= 1
+                continue
+            break
+        return None
+
+    def diagnostics(self) -> list[dict[str, Any]]:
+        out = []
+        for f in self.found:
+            where = self.range(f.start, f.end)
+            if f.word is None:
+                out.append({"range": where, "severity": 2, "source": NAME, "message": "; ".join(f.problems)})
+                continue
+            warnings, notes = judged(f.word)
+            for warning in warnings:
+                out.append({"range": where, "severity": 2, "source": NAME, "message": warning})
+            if notes:
+                out.append({"range": where, "severity": 3, "source": NAME,
+                            "message": f"0x{f.word:08x}: " + "; ".join(notes)})
+        return out
+
+
+def utf16_length(text: str) -> int:
+    if text.isascii():
+        return len(text)
+    return len(text.encode("utf-16-le")) // 2
+
+
+class Config:
+    """Which literals are words: the patterns, and whether the rewrite is
+    offered on any integer literal. problems says what could not be used."""
+
+    def __init__(self, options: Any, origin: str) -> None:
+        self.patterns: list[tuple[re.Pattern[str], int]] = []
+        self.any_literal = False
+        self.problems: list[str] = []
+        if options is None:
+            return
+        if not isinstance(options, dict):
+            self.problems.append(f"{origin}: not an object of settings")
+            return
+        find = options.get("find", [])
+        if isinstance(find, str):
+            find = [find]
+        if not isinstance(find, list) or not all(isinstance(p, str) for p in find):
+            self.problems.append(f"{origin}: find must be a pattern or a list of patterns")
+            find = []
+        for text in find:
+            try:
+                pattern = re.compile(text)
+            except re.error as e:
+                self.problems.append(f"{origin}: bad pattern {text!r}: {e}")
+                continue
+            if pattern.groups == 0:
+                self.problems.append(f"{origin}: pattern {text!r} has no group: put the word in one")
+            elif pattern.groups > 1 and "word" not in pattern.groupindex:
+                self.problems.append(f"{origin}: pattern {text!r} has {pattern.groups} groups and none named word: "
+                                     "name the word's group (?P<word>...), or make the others (?:...)")
+            else:
+                self.patterns.append((pattern, pattern.groupindex.get("word", 1)))
+        self.any_literal = options.get("anyLiteral", False) is True
+
+
+class Server:
+    def __init__(self, out: BinaryIO) -> None:
+        self.out = out
+        self.documents: dict[str, Document] = {}
+        self.options: Any = None
+        self.configs: dict[str, Config] = {}
+        self.said: set[str] = set()
+        self.initialized = False
+        self.shut_down = False
+        self.handlers: dict[str, Callable[[Any], Any]] = {
+            "initialize": self.initialize,
+            "shutdown": self.shutdown,
+            "textDocument/hover": self.hover,
+            "textDocument/codeAction": self.code_action,
+        }
+        self.notifications: dict[str, Callable[[Any], None]] = {
+            "initialized": self.on_initialized,
+            "textDocument/didOpen": self.did_open,
+            "textDocument/didChange": self.did_change,
+            "textDocument/didClose": self.did_close,
+        }
+
+    # The wire.
+    def send(self, message: dict[str, Any]) -> None:
+        body = json.dumps({"jsonrpc": "2.0", **message}, ensure_ascii=False).encode("utf-8")
+        self.out.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+        self.out.flush()
+
+    def error(self, id: Any, code: int, message: str) -> None:
+        self.send({"id": id, "error": {"code": code, "message": message}})
+
+    def notify(self, method: str, params: Any) -> None:
+        self.send({"method": method, "params": params})
+
+    def handle(self, body: bytes) -> Optional[int]:
+        """One message; the exit status once it is exit."""
+        try:
+            message = json.loads(body)
+        except (ValueError, UnicodeDecodeError) as e:
+            self.error(None, -32700, f"not JSON: {e}")
+            return None
+        if not isinstance(message, dict) or not isinstance(message.get("method", ""), str):
+            self.error(message.get("id") if isinstance(message, dict) else None, -32600, "not a request")
+            return None
+        method, id, params = message.get("method"), message.get("id"), message.get("params")
+        if method is None:
+            return None  # a response to a request of ours: none is sent
+        if method == "exit":
+            return 0 if self.shut_down else 1
+        if "id" not in message:
+            if self.initialized and not self.shut_down and method in self.notifications:
+                try:
+                    self.notifications[method](params)
+                except (KeyError, TypeError, ValueError, AttributeError) as e:
+                    self.log(f"{method}: {e!r}")
+            return None
+        if not self.initialized and method != "initialize":
+            self.error(id, -32002, "not initialized")
+        elif self.shut_down:
+            self.error(id, -32600, "shut down")
+        elif method not in self.handlers:
+            self.error(id, -32601, f"no method {method}")
+        else:
+            try:
+                self.send({"id": id, "result": self.handlers[method](params)})
+            except (KeyError, TypeError, ValueError, AttributeError) as e:
+                self.error(id, -32602, f"bad params for {method}: {e!r}")
+        return None
+
+    def log(self, text: str) -> None:
+        self.notify("window/logMessage", {"type": 3, "message": text})
+
+    # The requests.
+    def initialize(self, params: Any) -> dict[str, Any]:
+        self.initialized = True
+        self.options = (params or {}).get("initializationOptions")
+        from ._ctlword import __version__
+        return {"capabilities": {"textDocumentSync": {"openClose": True, "change": 1},
+                                 "hoverProvider": True,
+                                 "codeActionProvider": {"codeActionKinds": ["refactor.rewrite"]},
+                                 "positionEncoding": "utf-16"},
+                "serverInfo": {"name": NAME, "version": __version__}}
+
+    def on_initialized(self, _params: Any) -> None:
+        """The client's own settings read, and what cannot be used of them said."""
+        self.configs[""] = Config(self.options, "initializationOptions")
+        self._say(self.configs[""])
+
+    def shutdown(self, _params: Any) -> None:
+        self.shut_down = True
+
+    def config_for(self, uri: str) -> Config:
+        """The settings for a document: its nearest .ctlword's, else the client's."""
+        folder = None
+        if uri.startswith("file:"):
+            folder = os.path.dirname(unquote(urlparse(uri).path))
+        while folder:
+            path = os.path.join(folder, CONFIG)
+            if path in self.configs:
+                return self.configs[path]
+            if os.path.isfile(path):
+                try:
+                    with open(path, encoding="utf-8") as f:
+                        options = json.load(f)
+                except (OSError, ValueError) as e:
+                    options, problem = None, f"{path}: {e}"
+                    config = Config(None, path)
+                    config.problems.append(problem)
+                else:
+                    config = Config(options, path)
+                self.configs[path] = config
+                self._say(config)
+                return config
+            parent = os.path.dirname(folder)
+            folder = None if parent == folder else parent
+        if "" not in self.configs:
+            self.configs[""] = Config(self.options, "initializationOptions")
+            self._say(self.configs[""])
+        return self.configs[""]
+
+    def _say(self, config: Config) -> None:
+        for problem in config.problems:
+            if problem not in self.said:
+                self.said.add(problem)
+                self.notify("window/showMessage", {"type": 1, "message": f"ctlword: {problem}"})
+
+    def publish(self, doc: Document) -> None:
+        self.notify("textDocument/publishDiagnostics", {"uri": doc.uri, "diagnostics": doc.diagnostics()})
+
+    def did_open(self, params: Any) -> None:
+        item = params["textDocument"]
+        doc = Document(item["uri"], item.get("languageId", ""), item["text"], self.config_for(item["uri"]))
+        self.documents[doc.uri] = doc
+        self.publish(doc)
+
+    def did_change(self, params: Any) -> None:
+        doc = self.documents[params["textDocument"]["uri"]]
+        changes = params["contentChanges"]
+        if changes:
+            doc.set(changes[-1]["text"])
+        self.publish(doc)
+
+    def did_close(self, params: Any) -> None:
+        doc = self.documents.pop(params["textDocument"]["uri"], None)
+        if doc is not None:
+            self.notify("textDocument/publishDiagnostics", {"uri": doc.uri, "diagnostics": []})
+
+    def hover(self, params: Any) -> Optional[dict[str, Any]]:
+        doc = self.documents.get(params["textDocument"]["uri"])
+        if doc is None:
+            return None
+        found = doc.at(doc.offset(params["position"]))
+        if found is None:
+            return None
+        return {"contents": {"kind": "markdown", "value": hover_text(found)},
+                "range": doc.range(found.start, found.end)}
+
+    def code_action(self, params: Any) -> list[dict[str, Any]]:
+        doc = self.documents.get(params["textDocument"]["uri"])
+        if doc is None or not doc.is_c:
+            return []
+        start, end = doc.offset(params["range"]["start"]), doc.offset(params["range"]["end"])
+        actions = []
+        for f in doc.found:
+            if f.start <= end and start <= f.end and f.word is not None:
+                actions.append(self._rewrite(doc, f))
+        if not actions and doc.config.any_literal:
+            line = bisect.bisect_right(doc.line_starts, start) - 1
+            line_start = doc.line_starts[line]
+            for m in LITERAL.finditer(doc.text, line_start, doc.line_starts[line + 1]
+                                      if line + 1 < len(doc.line_starts) else len(doc.text)):
+                value = literal_value(m.group(0))
+                if m.start() <= end and start <= m.end() and value is not None and value <= 0xFFFFFFFF:
+                    actions.append(self._rewrite(doc, Found(m.start(), m.end(), m.group(0), value, [], False)))
+        return [a for a in actions if a]
+
+    def _rewrite(self, doc: Document, f: Found) -> dict[str, Any]:
+        assert f.word is not None
+        if f.expression:
+            title, new = "write as a number", f"0x{f.word:08x}"
+        else:
+            title, new = "write as named fields", named_fields(f.word)
+            if "_PUT(" not in new:  # no field that is not 0: nothing to name
+                return {}
+            if " | " in new and not plain_context(doc.text, f.start, f.end):
+                new = f"({new})"
+        return {"title": f"ctlword: {title}", "kind": "refactor.rewrite",
+                "edit": {"changes": {doc.uri: [{"range": doc.range(f.start, f.end), "newText": new}]}}}
+
+
+def plain_context(text: str, start: int, end: int) -> bool:
+    """Whether an expression of | may stand in place of text[start:end] as it
+    is: where what stands around it binds less tightly than | does."""
+    before = text[:start].rstrip()
+    after = text[end:].lstrip()
+    return (before == "" or before[-1] in "(,=;{" or before.endswith("return")) and \
+        (after == "" or after[0] in "),;}")
+
+
+def messages(stream: BinaryIO) -> Iterator[Optional[bytes]]:
+    """Each message's body; None for a header that cannot be read."""
+    while True:
+        length: Optional[int] = None
+        bad = False
+        while True:
+            line = stream.readline()
+            if not line:
+                return
+            line = line.rstrip(b"\r\n")
+            if not line:
+                break
+            name, _, value = line.partition(b":")
+            if name.strip().lower() == b"content-length":
+                try:
+                    length = int(value.strip())
+                except ValueError:
+                    bad = True
+        if length is None or bad or length < 0:
+            yield None
+            continue
+        body = stream.read(length)
+        if len(body) < length:
+            return
+        yield body
+
+
+def main() -> int:
+    out = os.fdopen(os.dup(1), "wb")
+    os.dup2(2, 1)  # anything but the protocol's messages goes to standard error
+    sys.stdout = sys.stderr
+    server = Server(out)
+    for body in messages(sys.stdin.buffer):
+        if body is None:
+            server.error(None, -32700, "a message without a Content-Length header")
+            continue
+        status = server.handle(body)
+        if status is not None:
+            return status
+    return 0 if server.shut_down else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,80 @@
+# SPDX-License-Identifier: MIT
+"""The language server in Neovim's own LSP client (Debian's neovim, run
+headless): on a copy of driver.c, with its .ctlword beside it, Neovim starts
+the server by the setup docs/lsp.md gives (its lua block is Neovim's
+init.lua here, python3 on the PATH the interpreter the module is built
+for), gets its diagnostics, hovers on a word
+written after non-ASCII text (Neovim counts the position in UTF-16 code
+units), and applies "write as named fields" to a literal and "write as a
+number" to an expression. The file it writes compiles against the C header
+without a warning and its program writes the same words as the original's.
+
+The environment names nvim (CTLWORD_NVIM), a C compiler (CTLWORD_CC), the C
+header's folder (CTLWORD_INCLUDE) and the module's folder
+(CTLWORD_PYTHON_DIR).
+"""
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+
+HERE = pathlib.Path(__file__).parent
+sys.path.insert(0, os.environ["CTLWORD_PYTHON_DIR"])
+import ctlword  # noqa: E402
+
+
+def words_written(source, work):
+    program = work / (source.stem + ".out")
+    subprocess.run([os.environ["CTLWORD_CC"], "-std=c11", "-Wall", "-Wextra", "-Werror", "-I",
+                    os.environ["CTLWORD_INCLUDE"], "-o", str(program), str(source)], check=True)
+    return subprocess.run([str(program)], check=True, capture_output=True, text=True).stdout
+
+
+def docs_setup():
+    page = (HERE.parent.parent / "docs" / "lsp.md").read_text()
+    return page.split("```lua\n", 1)[1].split("```\n", 1)[0]
+
+
+def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
+    (tmp_path / "init.lua").write_text(docs_setup())
+    bin_dir = tmp_path / "bin"
+    bin_dir.mkdir()
+    (bin_dir / "python3").write_text(f'#!/bin/sh\nexec "{sys.executable}" "$@"\n')
+    (bin_dir / "python3").chmod(0o755)
+    driver = tmp_path / "driver.c"
+    shutil.copy(HERE / "driver.c", driver)
+    shutil.copy(HERE / ".ctlword", tmp_path / ".ctlword")
+    before = words_written(driver, tmp_path)
+    seen = tmp_path / "seen.json"
+    env = {**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"], "PATH": f"{bin_dir}:{os.environ['PATH']}",
+           "CTLWORD_DRIVER": str(driver), "CTLWORD_NVIM_OUT": str(seen), "CTLWORD_HOVER_AT": "0x000c0848",
+           "CTLWORD_ACTIONS_AT": "0x000c0848\nCTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) |",
+           "XDG_STATE_HOME": str(tmp_path), "XDG_CACHE_HOME": str(tmp_path), "XDG_DATA_HOME": str(tmp_path),
+           "XDG_CONFIG_HOME": str(tmp_path)}
+    subprocess.run([os.environ["CTLWORD_NVIM"], "--headless", "-u", str(tmp_path / "init.lua"), "-i", "NONE",
+                    "--noplugin", "-c", f"luafile {HERE / 'neovim.lua'}"],
+                   cwd=tmp_path, env=env, check=True, timeout=120, capture_output=True)
+    got = json.loads(seen.read_text())
+    assert "error" not in got, got["error"]
+
+    lines = (HERE / "driver.c").read_text().splitlines()
+    warning = ctlword.report(0x40040).splitlines()[9]
+    assert got["diagnostics"] == [
+        {"line": 14, "col": 11, "severity": 2, "message": warning},
+        {"line": 16, "col": 11, "severity": 3, "message": "0x00008000: reserved bit 15 set"},
+    ]
+    assert got["hover_position"] == {"line": 13, "character": lines[13].index("0x000c0848")}
+    assert got["hover"].startswith("**ctlword** `0x000c0848` is the word 0x000c0848\n\n```\n"
+                                   + ctlword.report(0xC0848) + "```\n\n| field |")
+    assert "| opcode | 3:0 | 8 | bitblt | bitblt |" in got["hover"]
+    assert got["actions"] == ["ctlword: write as named fields", "ctlword: write as a number"]
+
+    edited = driver.read_text().splitlines()
+    assert edited[13] == lines[13].replace("0x000c0848", "CTLWORD_OPCODE_PUT(CTLWORD_OPCODE_BITBLT) | "
+                                           "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | "
+                                           "CTLWORD_SOLID_PUT(CTLWORD_SOLID_SOLID) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE)")
+    assert edited[15] == "    writel(0x000c0040, base + DWG + 2);"
+    assert edited[:13] + edited[16:] == lines[:13] + lines[16:] and edited[14] == lines[14]
+    assert words_written(driver, tmp_path) == before == "000c0848\n00040040\n000c0040\n00008000\n"

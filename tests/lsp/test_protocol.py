@@ -1,0 +1,261 @@
+# SPDX-License-Identifier: MIT
+"""The language server at the protocol's level, for what a client does not
+easily reach: the session's start and end, malformed messages, UTF-16
+positions, the settings, many documents, and every hover, diagnostic and
+rewrite against the module's own reading of the word. The rewrites are
+compiled against the C header, each held to its word by a static assert.
+
+The environment names the module's folder (CTLWORD_PYTHON_DIR), a C
+compiler (CTLWORD_CC) and the C header's folder (CTLWORD_INCLUDE).
+"""
+import json
+import os
+import subprocess
+import sys
+
+import pytest
+
+from client import Client
+
+sys.path.insert(0, os.environ["CTLWORD_PYTHON_DIR"])
+import ctlword  # noqa: E402
+
+ENV = {**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"]}
+WARNING = ctlword.report(0x40040).splitlines()[9]
+
+
+@pytest.fixture
+def server(tmp_path):
+    c = Client(env=ENV, cwd=tmp_path)
+    c.initialize()
+    yield c
+    if c.p.poll() is None:
+        c.p.kill()
+        c.p.wait()
+
+
+def uri(path):
+    return "file://" + str(path)
+
+
+def actions(c, doc, line, character):
+    here = {"line": line, "character": character}
+    return c.request("textDocument/codeAction", {"textDocument": {"uri": doc}, "range": {"start": here, "end": here},
+                                                 "context": {"diagnostics": []}})["result"]
+
+
+def test_a_session_ends_as_the_protocol_says():
+    c = Client(env=ENV)
+    assert c.request("textDocument/hover", {})["error"]["code"] == -32002  # before initialize
+    assert c.initialize()["result"]["capabilities"]["hoverProvider"] is True
+    assert c.close() == 0 and c.stderr == b""
+    c = Client(env=ENV)
+    c.initialize()
+    c.notify("exit")  # no shutdown first: status 1
+    assert c.p.wait(10) == 1
+
+
+def test_a_request_after_shutdown_is_refused(server):
+    assert server.request("shutdown")["result"] is None
+    assert server.request("textDocument/hover", {})["error"]["code"] == -32600
+
+
+def framed(body):
+    return b"Content-Length: %d\r\n\r\n" % len(body) + body
+
+
+@pytest.mark.parametrize("data, code", [
+    (framed(b"{not json"), -32700),
+    (framed(b"\xff\xfe"), -32700),
+    (b"Content-Type: text\r\n\r\n", -32700),  # no length: the body cannot be told
+    (framed(b"[]"), -32600),
+    (framed(b'{"jsonrpc": "2.0", "id": 7, "method": "no/such"}'), -32601),
+    (framed(b'{"jsonrpc": "2.0", "id": 8, "method": "textDocument/hover"}'), -32602),
+])
+def test_a_malformed_message_is_answered_and_the_server_goes_on(server, tmp_path, data, code):
+    server.raw(data)
+    assert server.read()["error"]["code"] == code
+    doc = uri(tmp_path / "a.c")
+    server.open(doc, "x = CTLWORD_BOP_PUT(12);\n")
+    assert "makes the word 0x000c0000" in server.hover(doc, 0, 6)["contents"]["value"]
+
+
+def test_standard_output_is_protocol_messages_alone(tmp_path):
+    c = Client(env=ENV)
+    c.initialize({"find": ["bad(", "(a)(b)"]})
+    c.open(uri(tmp_path / "a.c"), "w = 0x40; /* control_word */\n")
+    c.raw(b"Content-Length: 3\r\n\r\n{{{")
+    c.request("shutdown")
+    c.notify("exit")
+    c.p.stdin.close()
+    rest, err = c.p.stdout.read(), c.p.stderr.read()
+    assert c.p.wait(10) == 0 and rest == b"" and err == b""  # every byte was read as a message
+
+
+def test_positions_are_counted_in_utf_16_code_units(server, tmp_path):
+    doc = uri(tmp_path / "a.c")
+    line = "/* 🙂 blit */ writel(0x00040040, base); /* control_word */"
+    diagnostics = server.open(doc, "\n" + line + "\n")["diagnostics"]
+    at = len(line[:line.index("0x")].encode("utf-16-le")) // 2  # one more than the code points
+    assert diagnostics == [{"range": {"start": {"line": 1, "character": at}, "end": {"line": 1, "character": at + 10}},
+                            "severity": 2, "source": "ctlword", "message": WARNING}]
+    assert server.hover(doc, 1, at)["range"]["start"] == {"line": 1, "character": at}
+    assert server.hover(doc, 1, at + 10)["range"]["end"] == {"line": 1, "character": at + 10}
+    assert server.hover(doc, 1, at - 2) is None  # the code points' count of the literal's start is not on it
+
+
+HOVERS = [
+    # (text, what the hover starts with, or None for no hover)
+    ("w = 0x000c0040; /* control_word */", "**ctlword** `0x000c0040` is the word 0x000c0040\n\n```\n"
+     + ctlword.report(0xC0040)),
+    ("w = 786496u; // a CTLWORD_ATYPE_BLK word", "**ctlword** `786496u` is the word 0x000c0040"),
+    ("x = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) |\n    CTLWORD_BOP_PUT(12u);",
+     "**ctlword** `CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(12u)` makes the word 0x000c0040"),
+    ("x = 0x80000000u | CTLWORD_BOP_PUT(12);", "**ctlword** `0x80000000u | CTLWORD_BOP_PUT(12)` makes the word "
+     "0x800c0000"),
+    ("x = CTLWORD_BOP_PUT(16);", "**ctlword** `CTLWORD_BOP_PUT(16)`\n\n16 is too wide for bop (4 bits, at most 15)"
+     "\n\nso the word cannot be told."),
+    ("x = CTLWORD_BOP_PUT(CTLWORD_BOP_NOSUCH);", "**ctlword** `CTLWORD_BOP_PUT(CTLWORD_BOP_NOSUCH)`\n\n"
+     "`CTLWORD_BOP_NOSUCH` is no name of the header's"),
+    ("x = CTLWORD_BOP_PUT(CTLWORD_ATYPE_BLK);", "**ctlword** `CTLWORD_BOP_PUT(CTLWORD_ATYPE_BLK)`\n\n"
+     "`CTLWORD_ATYPE_BLK` is a value of atype, not of bop"),
+    ("x = CTLWORD_NOSUCH_PUT(1);", "**ctlword** `CTLWORD_NOSUCH_PUT(1)`\n\n`CTLWORD_NOSUCH_PUT` is no macro of the header"),
+    ("x = CTLWORD_BOP_PUT(12) | flags;", "**ctlword** `CTLWORD_BOP_PUT(12)` makes the word 0x000c0000\n\n"
+     "the expression goes on with terms that are not the header's"),
+    ("w = 0x1000c0040; /* control_word */", "**ctlword** `0x1000c0040`\n\n`0x1000c0040` is wider than the 32-bit word"),
+    ("w = 0x40;", None),  # nothing says it is a word
+    ("#define CTLWORD_OPCODE_SHIFT 0u", None),
+    ("if (CTLWORD_BOP_GET(w) == 12) {", None),
+]
+
+
+@pytest.mark.parametrize("text, said", HOVERS)
+def test_hover(server, tmp_path, text, said):
+    doc = uri(tmp_path / "a.c")
+    server.open(doc, text + "\n")
+    target = next((k for k in (text.find("0x"), text.find("786"), text.find("CTLWORD_")) if k >= 0))
+    hover = server.hover(doc, 0, target)
+    if said is None:
+        assert hover is None
+    else:
+        assert hover["contents"]["kind"] == "markdown" and hover["contents"]["value"].startswith(said)
+
+
+def test_the_hover_names_each_field_s_value(server, tmp_path):
+    doc = uri(tmp_path / "a.c")
+    server.open(doc, "w = 0xffffffff; /* control_word */\n")
+    value = server.hover(doc, 0, 5)["contents"]["value"]
+    w = ctlword.decode(0xFFFFFFFF)
+    for f in ctlword.FIELDS:
+        name = {v: n for n, v in f.names.items()}.get(getattr(w, f.name), "")
+        bits = str(f.low) if f.width == 1 else f"{f.low + f.width - 1}:{f.low}"
+        assert f"| {f.name} | {bits} | {getattr(w, f.name)} | {name} | {f.texts[getattr(w, f.name)]} |" in value
+
+
+def test_diagnostics_follow_each_change_and_clear(server, tmp_path):
+    doc = uri(tmp_path / "a.c")
+    got = server.open(doc, "a = 0x00040040; /* control_word */\nb = 0x81000060; /* control_word */\n")["diagnostics"]
+    assert [(d["range"]["start"]["line"], d["severity"], d["message"]) for d in got] == [
+        (0, 2, WARNING), (1, 3, "0x81000060: atype is 6, a reserved value; reserved bits 24, 31 set")]
+    server.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 2},
+                                             "contentChanges": [{"text": "a = 0x000c0040; /* control_word */\n"}]})
+    assert server.notification("textDocument/publishDiagnostics") == {"uri": doc, "diagnostics": []}
+    server.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 3},
+                                             "contentChanges": [{"text": "x = CTLWORD_ATYPE_PUT(4);\n"}]})
+    assert [d["message"] for d in server.notification("textDocument/publishDiagnostics")["diagnostics"]] == [WARNING]
+    server.notify("textDocument/didClose", {"textDocument": {"uri": doc}})
+    assert server.notification("textDocument/publishDiagnostics") == {"uri": doc, "diagnostics": []}
+
+
+def test_a_ctlword_file_above_the_document_gives_its_patterns(tmp_path):
+    (tmp_path / ".ctlword").write_text(json.dumps({"find": [r"DWGCTL, (0x[0-9a-f]+)"]}))
+    (tmp_path / "src" / "gpu").mkdir(parents=True)
+    c = Client(env=ENV)
+    c.initialize({"find": ["never"]})  # the file is nearer, and wins
+    doc = uri(tmp_path / "src" / "gpu" / "blit.c")
+    got = c.open(doc, "out(DWGCTL, 0x00040040);\nw = 0x00040040; /* control_word */\n")["diagnostics"]
+    assert [(d["range"]["start"], d["message"]) for d in got] == [({"line": 0, "character": 12}, WARNING)]
+    assert c.close() == 0
+
+
+def test_the_client_s_patterns_and_their_refusals(tmp_path):
+    c = Client(env=ENV)
+    c.initialize({"find": [r"ctl=(\S+)", r"(a)(b)", r"bad("]})
+    shown = [c.notification("window/showMessage")["message"] for _ in range(2)]
+    assert "has 2 groups and none named word" in shown[0] and "bad pattern" in shown[1]
+    got = c.open(uri(tmp_path / "a.txt"), "ctl=0x40040 ctl=zz\n", "plaintext")["diagnostics"]
+    assert [d["message"] for d in got] == [WARNING, "the pattern's word is `zz`, which is no integer literal"]
+    assert c.close() == 0
+
+
+WORDS = [0xC0040, 0xC0848, 0x40, 0x1, 0xFFFFFFFF, 0x81000040, 0x60, 0x2000_0000]
+
+
+def test_each_rewrite_round_trips_and_compiles(server, tmp_path):
+    doc = uri(tmp_path / "a.c")
+    text = "".join(f"w = 0x{w:08x}; /* control_word */\n" for w in WORDS)
+    server.open(doc, text)
+    named = []
+    for k, word in enumerate(WORDS):
+        [action] = actions(server, doc, k, 5)
+        assert action["title"] == "ctlword: write as named fields"
+        [edit] = action["edit"]["changes"][doc]
+        assert edit["range"] == {"start": {"line": k, "character": 4}, "end": {"line": k, "character": 14}}
+        named.append(edit["newText"])
+    back = []
+    server.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 2}, "contentChanges": [
+        {"text": "".join(f"x = {e};\n" for e in named)}]})
+    server.notification("textDocument/publishDiagnostics")
+    for k, word in enumerate(WORDS):
+        [action] = actions(server, doc, k, 6)
+        assert action["title"] == "ctlword: write as a number"
+        back.append(action["edit"]["changes"][doc][0]["newText"])
+    assert back == [f"0x{w:08x}" for w in WORDS]
+    program = tmp_path / "rewritten.c"
+    program.write_text("#include <ctlword/ctlword.h>\n" + "".join(
+        f"_Static_assert(({e}) == 0x{w:08x}u, \"{w:#x}\");\n" for e, w in zip(named, WORDS)))
+    subprocess.run([os.environ["CTLWORD_CC"], "-std=c11", "-Wall", "-Wextra", "-Werror", "-I",
+                    os.environ["CTLWORD_INCLUDE"], "-c", "-o", os.devnull, str(program)], check=True)
+
+
+@pytest.mark.parametrize("text, new", [
+    ("x = 0x000c0040 << 1; /* control_word */", "(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE))"),
+    ("f(0x000c0040); /* control_word */", "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE)"),
+])
+def test_a_rewrite_keeps_its_meaning_where_it_stands(server, tmp_path, text, new):
+    doc = uri(tmp_path / "a.c")
+    server.open(doc, text + "\n")
+    [action] = actions(server, doc, 0, text.index("0x"))
+    assert action["edit"]["changes"][doc][0]["newText"] == new
+
+
+def test_no_rewrite_is_offered_for_a_word_with_no_field_set(server, tmp_path):
+    doc = uri(tmp_path / "a.c")
+    server.open(doc, "a = 0; /* control_word */\nb = 0x81008000; /* control_word */\n")
+    assert actions(server, doc, 0, 4) == [] and actions(server, doc, 1, 5) == []
+
+
+def test_rewrites_are_offered_on_any_literal_only_when_asked(tmp_path):
+    for options, offered in ((None, []), ({"anyLiteral": True}, ["ctlword: write as named fields"])):
+        c = Client(env=ENV)
+        c.initialize(options)
+        doc = uri(tmp_path / "a.c")
+        c.open(doc, "int x = 0xc0040;\n")
+        assert [a["title"] for a in actions(c, doc, 0, 9)] == offered
+        assert c.hover(doc, 0, 9) is None  # no word for hover or diagnostics, either way
+        assert c.close() == 0
+    c = Client(env=ENV)
+    c.initialize({"anyLiteral": True})
+    c.open(uri(tmp_path / "a.txt"), "0xc0040 /* control_word */\n", "plaintext")
+    assert actions(c, uri(tmp_path / "a.txt"), 0, 1) == []  # the rewrite is C's
+    assert c.close() == 0
+
+
+def test_many_documents_are_each_their_own(server, tmp_path):
+    docs = [uri(tmp_path / f"d{k}.c") for k in range(60)]
+    for k, doc in enumerate(docs):
+        got = server.open(doc, f"w = 0x{0x40040 if k % 2 else 0xc0040:08x}; /* control_word */\n")
+        assert got["uri"] == doc and len(got["diagnostics"]) == k % 2
+    for k, doc in enumerate(docs):
+        assert f"0x{0x40040 if k % 2 else 0xc0040:08x}" in server.hover(doc, 0, 5)["contents"]["value"]
+    assert server.hover(uri(tmp_path / "never-opened.c"), 0, 0) is None
