@@ -220,6 +220,7 @@ class Document:
 
     def set(self, text: str) -> None:
         self.text = text
+        self.found_with = self.config
         starts, at = [0], text.find("\n")
         while at >= 0:
             starts.append(at + 1)
@@ -426,6 +427,7 @@ class Server:
         self.documents: dict[str, Document] = {}
         self.options: Any = None
         self.configs: dict[str, Config] = {}
+        self.stamps: dict[str, int] = {}
         self.said: set[str] = set()
         self.initialized = False
         self.shut_down = False
@@ -512,25 +514,30 @@ class Server:
         self.shut_down = True
 
     def config_for(self, uri: str) -> Config:
-        """The settings for a document: its nearest .ctlword's, else the client's."""
+        """The settings for a document: its nearest .ctlword's, else the
+        client's. A .ctlword is read again once it changes."""
         folder = None
         if uri.startswith("file:"):
             folder = os.path.dirname(unquote(urlparse(uri).path))
         while folder:
             path = os.path.join(folder, CONFIG)
-            if path in self.configs:
-                return self.configs[path]
-            if os.path.isfile(path):
+            try:
+                stamp = os.stat(path).st_mtime_ns
+            except OSError:
+                stamp = None
+            if stamp is not None:
+                known = self.configs.get(path)
+                if known is not None and self.stamps.get(path) == stamp:
+                    return known
                 try:
                     with open(path, encoding="utf-8") as f:
                         options = json.load(f)
                 except (OSError, ValueError) as e:
-                    options, problem = None, f"{path}: {e}"
                     config = Config(None, path)
-                    config.problems.append(problem)
+                    config.problems.append(f"{path}: {e}")
                 else:
                     config = Config(options, path)
-                self.configs[path] = config
+                self.configs[path], self.stamps[path] = config, stamp
                 self._say(config)
                 return config
             parent = os.path.dirname(folder)
@@ -558,8 +565,11 @@ class Server:
     def did_change(self, params: Any) -> None:
         doc = self.documents[params["textDocument"]["uri"]]
         changes = params["contentChanges"]
+        doc.config = self.config_for(doc.uri)  # a .ctlword edited meanwhile counts
         if changes:
             doc.set(changes[-1]["text"])
+        elif doc.config is not doc.found_with:
+            doc.set(doc.text)
         self.publish(doc)
 
     def did_close(self, params: Any) -> None:

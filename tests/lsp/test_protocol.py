@@ -259,3 +259,19 @@ def test_many_documents_are_each_their_own(server, tmp_path):
     for k, doc in enumerate(docs):
         assert f"0x{0x40040 if k % 2 else 0xc0040:08x}" in server.hover(doc, 0, 5)["contents"]["value"]
     assert server.hover(uri(tmp_path / "never-opened.c"), 0, 0) is None
+
+
+def test_a_ctlword_file_edited_is_read_again(tmp_path):
+    settings = tmp_path / ".ctlword"
+    settings.write_text(json.dumps({"find": [r"A=(\w+)"]}))
+    c = Client(env=ENV)
+    c.initialize()
+    doc = uri(tmp_path / "a.txt")
+    text = "A=0x00040040 B=0x00040040\n"
+    assert [d["range"]["start"]["character"] for d in c.open(doc, text, "plaintext")["diagnostics"]] == [2]
+    settings.write_text(json.dumps({"find": [r"B=(\w+)"]}))
+    os.utime(settings, ns=(0, 10**9))  # a new time, however fast the test runs
+    c.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 2}, "contentChanges": [{"text": text}]})
+    got = c.notification("textDocument/publishDiagnostics")["diagnostics"]
+    assert [d["range"]["start"]["character"] for d in got] == [15]
+    assert c.close() == 0
