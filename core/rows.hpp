@@ -268,6 +268,42 @@ public:
         }
     }
 
+    // The words a pattern of the form LITERAL([SET]+) finds in a chunk that
+    // ends at a line's end (or the input's), as a regular expression finds
+    // them: the leftmost literal followed by one or more bytes of the set,
+    // then on from the match's end. in_set holds a non-zero byte for each
+    // byte of the set; neither the literal nor the set holds a line feed or
+    // a carriage return. The first line is `first`; returns the number of
+    // lines, as lines() counts them.
+    std::uint64_t found_after(std::string_view text, std::uint64_t first, std::string_view literal,
+                              std::string_view in_set)
+    {
+        fresh();
+        const auto member = [&](char c) { return in_set[static_cast<unsigned char>(c)] != 0; };
+        std::uint64_t line = first;
+        std::size_t counted = 0;  // the lines are counted up to here
+        std::size_t at = literal.empty() ? std::string_view::npos : text.find(literal);
+        while (at != std::string_view::npos) {
+            const std::size_t begin = at + literal.size();
+            std::size_t end = begin;
+            while (end < text.size() && member(text[end])) {
+                ++end;
+            }
+            if (end == begin) {
+                at = text.find(literal, at + 1);
+                continue;
+            }
+            line += static_cast<std::uint64_t>(
+                std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                           text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+            counted = at;
+            read(text.substr(begin, end - begin), line);
+            at = text.find(literal, end);
+        }
+        const auto feeds = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+        return feeds + (text.empty() || text.back() == '\n' ? 0 : 1);
+    }
+
     // Packed 32-bit words, the first at byte offset `first`.
     void packed(std::string_view bytes, std::uint64_t first, bool big_endian)
     {

@@ -58,6 +58,18 @@ void bind_trace(py::module_& m)
             py::arg("chunk"), py::arg("first"))
         .def("found", &found, py::arg("texts"), py::arg("lines"))
         .def(
+            "found_after",
+            [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first,
+               const py::bytes& literal, const py::bytes& in_set) {
+                const std::string_view set(in_set);
+                if (set.size() != 256) {
+                    throw py::value_error("in_set must be 256 bytes");
+                }
+                return r.found_after(std::string_view(chunk), first, std::string_view(literal),
+                                     set);
+            },
+            py::arg("chunk"), py::arg("first"), py::arg("literal"), py::arg("in_set"))
+        .def(
             "packed",
             [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first, bool big_endian) {
                 r.packed(std::string_view(chunk), first, big_endian);

@@ -395,17 +395,59 @@ def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
     return f, name, mine
 
 
+# A pattern of the commonest form, a literal and the word's group of one or
+# more of a set of characters ('0xfe801c00 0x([0-9a-f]+)'), whose matches
+# the row maker finds itself, as re would find them, and far faster.
+_SIMPLE = re.compile(r"(?P<literal>(?:[^.^$*+?{}\[\]\\|()\r\n]|\\[^A-Za-z0-9\r\n])+)"
+                     r"\((?:\?P<word>)?\[(?P<set>[^\]\\^\r\n][^\]\\\r\n]*)\]\+\)")
+
+
+def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
+    """The literal and the set of a pattern of that form, the set as 256
+    bytes, one a byte, non-zero for each of the set's; None for any other
+    pattern, or one with a character outside ASCII or a flag."""
+    m = _SIMPLE.fullmatch(pattern.pattern)
+    if m is None or not pattern.pattern.isascii() or pattern.flags & ~(re.UNICODE | re.MULTILINE):
+        return None
+    literal = re.sub(r"\\(.)", r"\1", m.group("literal")).encode("ascii")
+    chars, members = m.group("set"), bytearray(256)
+    k = 0
+    while k < len(chars):
+        if k + 2 < len(chars) and chars[k + 1] == "-":
+            low, high = ord(chars[k]), ord(chars[k + 2])
+            if low > high:
+                return None
+            members[low:high + 1] = b"\1" * (high - low + 1)
+            k += 3
+        else:
+            members[ord(chars[k])] = 1
+            k += 1
+    if members[ord("\n")] or members[ord("\r")]:
+        return None
+    return literal, bytes(members)
+
+
 class _Found:
     """Every match of the patterns in a chunk, with the line it is on, in the
     order the matches stand; and how many matches' word group took no part.
     Where a pattern has a group named time, the last chunk's times are
     its matches' (None for another pattern's)."""
 
-    def __init__(self, patterns: list[tuple[re.Pattern[str], int]]) -> None:
+    def __init__(self, patterns: list[tuple[re.Pattern[str], int]], fast: bool = True) -> None:
         self.patterns = [(p, group, _LINE_BOUND.search(p.pattern) is not None) for p, group in patterns]
         self.timed = any("time" in p.groupindex for p, _ in patterns)
+        self.simple = _simple(patterns[0][0]) if fast and len(patterns) == 1 else None
         self.times: list[Optional[str]] = []
         self.no_part = 0
+
+    def feed(self, rows: _TraceRows, chunk: bytes, first: int) -> int:
+        """The rows of the words found in a chunk whose first line is
+        first; the number of its lines."""
+        if self.simple is not None:
+            return rows.found_after(chunk, first, *self.simple)
+        texts, lines, count = self.scan(chunk, first)
+        rows.found(texts, lines)
+        return count
 
     def scan(self, chunk: bytes, first: int) -> tuple[list[bytes], list[int], int]:
         text = chunk.decode("utf-8", "surrogateescape").replace("\r\n", "\n")
@@ -523,12 +565,13 @@ def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
                 _write(out, rows.take())
         else:
             for chunk in _chunks(f, name, live):
-                if found is not None:
+                if found is not None and found.timed and isinstance(out, _Vcd):
                     texts, lines, count = found.scan(chunk, line + 1)
-                    if found.timed and isinstance(out, _Vcd):
-                        out.timed(lines, found.times)
+                    out.timed(lines, found.times)
                     rows.found(texts, lines)
                     line += count
+                elif found is not None:
+                    line += found.feed(rows, chunk, line + 1)
                 else:
                     line += rows.lines(chunk, line + 1)
                 _write(out, rows.take())

@@ -570,3 +570,62 @@ def test_wider_texts_and_reserved_values_are_marked():
     # to_dict names them as the rows do.
     d = ctlword.decode(reserved | 1 << bit).to_dict()
     assert d[opcode.name]["reserved"] is True and d["reserved_bits"] == [bit]
+
+
+# The patterns whose words the row maker finds itself, each with the bits
+# of text its log's lines are made of here: its literal, pieces of it, its
+# set's characters and others.
+FAST_CASES = [
+    (r"0xfe801c00 0x([0-9a-f]+)", ["0xfe801c00 0x", "0xfe801c00 0", "0x", "c0040", "fe801c00 0x", "g"]),
+    (r"ctl=(?P<word>[0-9a-fA-F]+)", ["ctl=", "ctl", "=", "c0040", "FfA", "ctl=ctl="]),
+    (r"a\.a([a-]+)", ["a.a", "a.", "a", "-", ".", "a.a.a"]),
+    (r"w([0-9]+)", ["w", "ww", "9", "09", "x"]),
+]
+NOISE = [" ", "\n", "\r\n", "\r", "zz", "é", "\udcff"]
+
+
+def both_readings(pattern, chunk):
+    """The rows, counts and line count of a chunk, from the row maker's own
+    finding and from re's."""
+    from ctlword.__main__ import _Found
+
+    compiled = re.compile(pattern, re.MULTILINE)
+    fast, slow = _Found([(compiled, compiled.groupindex.get("word", 1))]), _Found(
+        [(compiled, compiled.groupindex.get("word", 1))], fast=False)
+    assert fast.simple is not None and slow.simple is None
+    made = []
+    for found in (fast, slow):
+        rows = ctlword._ctlword._TraceRows(True, [], False, False)
+        rows.start("", '"-"')
+        count = found.feed(rows, chunk, 7)
+        made.append((count, bytes(rows.take()), rows.words, rows.skipped, rows.wider))
+    return made
+
+
+@pytest.mark.parametrize("pattern, chunk", [
+    (r"w([0-9]+)", b"w9w9\nw9ww9w\n"),  # a literal right after a match, and one with no word after it
+    (r"ctl=(?P<word>[0-9a-fA-F]+)", b"ctl=ctl=c0040 ctl="),  # no line feed at the end
+    (r"0xfe801c00 0x([0-9a-f]+)", b"0xfe801c00 0xfe801c00 0xc0040\r\n\xff0xfe801c00 0x1234567890\n"),
+    (r"a\.a([a-]+)", b"a.a.a-a\n\na.a"),
+])
+def test_the_row_maker_finds_what_re_finds_at_the_edges(pattern, chunk):
+    fast, slow = both_readings(pattern, chunk)
+    assert fast == slow and fast[2] > 0
+
+
+@settings(max_examples=400, deadline=None)
+@given(st.data())
+def test_the_row_maker_finds_what_re_finds(data):
+    pattern, pieces = data.draw(st.sampled_from(FAST_CASES))
+    chunk = "".join(data.draw(st.lists(st.sampled_from(pieces + NOISE), max_size=40)))
+    chunk = chunk.encode("utf-8", "surrogateescape")
+    fast, slow = both_readings(pattern, chunk if chunk.endswith(b"\n") or not chunk else chunk + b"\n")
+    assert fast == slow
+
+
+@pytest.mark.parametrize("pattern", [r"x([^a]+)", r"x([a-f]+)y", r"(?i)x([a-f]+)", r"é([a-f]+)", r"x([a-f]*)",
+                                     r"x\d([a-f]+)", r"x([a-f\n]+)", r"x([a-f]+)|y([a-f]+)"])
+def test_other_patterns_are_left_to_re(pattern):
+    from ctlword.__main__ import _simple
+
+    assert _simple(re.compile(pattern, re.MULTILINE)) is None
