@@ -14,7 +14,7 @@ static void blits(uint32_t *base)
     /* Écran — copie ✓ */ writel(0x000c0848, base + DWG);
     writel(0x00040040, base + DWG + 1);
     writel(CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) | CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK), base + DWG + 2);
-    writel(0x00008000, base + DWG + 3);
+    writel(0x80000000, base + DWG + 3);
 }
 
 int main(void)

@@ -10,7 +10,8 @@ number" to an expression. The file it writes compiles against the C header
 without a warning and its program writes the same words as the original's.
 
 The environment names nvim (CTLWORD_NVIM), a C compiler (CTLWORD_CC), the C
-header's folder (CTLWORD_INCLUDE) and the module's folder
+header's folder (CTLWORD_INCLUDE), the table's layout.json, whose warning
+the server must give (CTLWORD_LAYOUT), and the module's folder
 (CTLWORD_PYTHON_DIR).
 """
 import json
@@ -60,10 +61,11 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     assert "error" not in got, got["error"]
 
     lines = (HERE / "driver.c").read_text().splitlines()
-    warning = ctlword.report(0x40040).splitlines()[9]
+    with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
+        warning = json.load(f)["warnings"][0]["text"]
     assert got["diagnostics"] == [
         {"line": 14, "col": 11, "severity": 2, "message": warning},
-        {"line": 16, "col": 11, "severity": 3, "message": "0x00008000: reserved bit 15 set"},
+        {"line": 16, "col": 11, "severity": 3, "message": "0x80000000: reserved bit 31 set"},
     ]
     assert got["hover_position"] == {"line": 13, "character": lines[13].index("0x000c0848")}
     assert got["hover"].startswith("**ctlword** `0x000c0848` is the word 0x000c0848\n\n```\n"
@@ -77,4 +79,4 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
                                            "CTLWORD_SOLID_PUT(CTLWORD_SOLID_SOLID) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE)")
     assert edited[15] == "    writel(0x000c0040, base + DWG + 2);"
     assert edited[:13] + edited[16:] == lines[:13] + lines[16:] and edited[14] == lines[14]
-    assert words_written(driver, tmp_path) == before == "000c0848\n00040040\n000c0040\n00008000\n"
+    assert words_written(driver, tmp_path) == before == "000c0848\n00040040\n000c0040\n80000000\n"

@@ -6,7 +6,8 @@ rewrite against the module's own reading of the word. The rewrites are
 compiled against the C header, each held to its word by a static assert.
 
 The environment names the module's folder (CTLWORD_PYTHON_DIR), a C
-compiler (CTLWORD_CC) and the C header's folder (CTLWORD_INCLUDE).
+compiler (CTLWORD_CC), the C header's folder (CTLWORD_INCLUDE) and the
+table's layout.json (CTLWORD_LAYOUT).
 """
 import json
 import os
@@ -21,7 +22,8 @@ sys.path.insert(0, os.environ["CTLWORD_PYTHON_DIR"])
 import ctlword  # noqa: E402
 
 ENV = {**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"]}
-WARNING = ctlword.report(0x40040).splitlines()[9]
+with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
+    WARNING = json.load(f)["warnings"][0]["text"]  # the table's own, for atype blk and bop not source
 
 
 @pytest.fixture
@@ -154,9 +156,9 @@ def test_the_hover_names_each_field_s_value(server, tmp_path):
 
 def test_diagnostics_follow_each_change_and_clear(server, tmp_path):
     doc = uri(tmp_path / "a.c")
-    got = server.open(doc, "a = 0x00040040; /* control_word */\nb = 0x81000060; /* control_word */\n")["diagnostics"]
+    got = server.open(doc, "a = 0x00040040; /* control_word */\nb = 0x80000060; /* control_word */\n")["diagnostics"]
     assert [(d["range"]["start"]["line"], d["severity"], d["message"]) for d in got] == [
-        (0, 2, WARNING), (1, 3, "0x81000060: atype is 6, a reserved value; reserved bits 24, 31 set")]
+        (0, 2, WARNING), (1, 3, "0x80000060: atype is 6, a reserved value; reserved bit 31 set")]
     server.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 2},
                                              "contentChanges": [{"text": "a = 0x000c0040; /* control_word */\n"}]})
     assert server.notification("textDocument/publishDiagnostics") == {"uri": doc, "diagnostics": []}
