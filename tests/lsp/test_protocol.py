@@ -233,7 +233,7 @@ def test_a_rewrite_keeps_its_meaning_where_it_stands(server, tmp_path, text, new
 
 def test_no_rewrite_is_offered_for_a_word_with_no_field_set(server, tmp_path):
     doc = uri(tmp_path / "a.c")
-    server.open(doc, "a = 0; /* control_word */\nb = 0x81008000; /* control_word */\n")
+    server.open(doc, "a = 0; /* control_word */\nb = 0x80000000; /* control_word */\n")
     assert actions(server, doc, 0, 4) == [] and actions(server, doc, 1, 5) == []
 
 
