@@ -175,7 +175,9 @@ public:
             }
         }
         // Each value's cell made once: "V TEXT" padded to the column for the
-        // table, and "NAME": {"value": V, "text": TEXT} for JSON.
+        // table, after its marks (! for a reserved value, * where it
+        // changed: cell 2v for the value unchanged, 2v + 1 changed), and
+        // "NAME": {"value": V, "text": TEXT} for JSON.
         for (const bit_field* f : shown_) {
             std::size_t width = f->name.size();
             for (std::uint32_t v = 0; v <= f->max(); ++v) {
@@ -187,7 +189,9 @@ public:
             for (std::uint32_t v = 0; v <= f->max(); ++v) {
                 std::string cell = std::to_string(v) + " " + std::string(f->texts.of(v));
                 cell.resize(width, ' ');
-                cells.push_back(cell);
+                const std::string marks = f->is_reserved(v) ? " !" : "  ";
+                cells.push_back(marks + " " + cell);
+                cells.push_back(marks + "*" + cell);
                 objects.push_back(", " + row::field_member(*f, v));
             }
             cells_.push_back(std::move(cells));
@@ -280,9 +284,34 @@ public:
     {
         fresh();
         const auto member = [&](char c) { return in_set[static_cast<unsigned char>(c)] != 0; };
+        // The line feeds from one place of the text to another, found with
+        // memchr a line at a time.
+        const auto feeds = [&](std::size_t from, std::size_t to) {
+            std::uint64_t n = 0;
+            const char* at = text.data() + from;
+            const char* const end = text.data() + to;
+            while (at < end) {
+                const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+                if (feed == nullptr) {
+                    break;
+                }
+                ++n;
+                at = static_cast<const char*>(feed) + 1;
+            }
+            return n;
+        };
         std::uint64_t line = first;
         std::size_t counted = 0;  // the lines are counted up to here
-        std::size_t at = literal.empty() ? std::string_view::npos : text.find(literal);
+        // memmem, not find: a literal's first byte (0 of 0x) is often everywhere.
+        const auto next = [&](std::size_t from) {
+            const void* hit = from > text.size() ? nullptr
+                                                 : ::memmem(text.data() + from, text.size() - from,
+                                                            literal.data(), literal.size());
+            return hit == nullptr
+                       ? std::string_view::npos
+                       : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        };
+        std::size_t at = literal.empty() ? std::string_view::npos : next(0);
         while (at != std::string_view::npos) {
             const std::size_t begin = at + literal.size();
             std::size_t end = begin;
@@ -290,18 +319,16 @@ public:
                 ++end;
             }
             if (end == begin) {
-                at = text.find(literal, at + 1);
+                at = next(at + 1);
                 continue;
             }
-            line += static_cast<std::uint64_t>(
-                std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
-                           text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+            line += feeds(counted, at);
             counted = at;
             read(text.substr(begin, end - begin), line);
-            at = text.find(literal, end);
+            at = next(end);
         }
-        const auto feeds = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-        return feeds + (text.empty() || text.back() == '\n' ? 0 : 1);
+        const std::uint64_t all = line - first + feeds(counted, text.size());
+        return all + (text.empty() || text.back() == '\n' ? 0 : 1);
     }
 
     // Packed 32-bit words, the first at byte offset `first`.
@@ -406,10 +433,7 @@ private:
         out_ += "  ";
         prose::append_digits8(out_, w.word);
         for (std::size_t k = 0; k < shown_.size(); ++k) {
-            const std::uint32_t v = shown_[k]->of(w);
-            out_ += shown_[k]->is_reserved(v) ? " !" : "  ";
-            out_ += changed[k] ? '*' : ' ';
-            out_ += cells_[k][v];
+            out_ += cells_[k][2 * shown_[k]->of(w) + (changed[k] ? 1 : 0)];
         }
         const bool warned = warns(w);
         const bool reserved_set = (w.word & layout::reserved) != 0;

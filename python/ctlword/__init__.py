@@ -17,12 +17,17 @@ python3 -m ctlword turns a log of words into a table, or into JSON.
 
 from __future__ import annotations
 
-import inspect
-import mmap
-from array import array
 import os
 import sys
-from typing import TYPE_CHECKING, Any, Literal, Optional, Protocol, SupportsIndex, Union, overload
+
+# What only a type checker reads is imported for it alone (mypy takes any
+# TYPE_CHECKING for true), so that python3 -m ctlword starts without typing,
+# inspect, mmap and array.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    import mmap
+    from array import array
+    from typing import Any, Literal, Optional, Protocol, SupportsIndex, Union, overload
 
 try:
     from . import _ctlword
@@ -59,8 +64,9 @@ __all__ = [
     *_values.__all__,
 ]
 
-# A field's value, or the text of one of its values.
-_Value = Union[int, str, SupportsIndex]
+if TYPE_CHECKING:
+    # A field's value, or the text of one of its values.
+    _Value = Union[int, str, SupportsIndex]
 
 
 def decode(word: SupportsIndex) -> Word:
@@ -128,33 +134,34 @@ def _replace(self: Word, **fields: _Value) -> Word:
 _replace.__name__ = _replace.__qualname__ = "replace"
 
 
-class _NumpyArray(Protocol):
-    """A numpy array, as far as fields_of needs to know (numpy stays
-    unimported)."""
+if TYPE_CHECKING:
+    class _NumpyArray(Protocol):
+        """A numpy array, as far as fields_of needs to know (numpy stays
+        unimported)."""
 
-    @property
-    def dtype(self) -> Any: ...
-    def __array__(self) -> Any: ...
+        @property
+        def dtype(self) -> Any: ...
+        def __array__(self) -> Any: ...
 
-
-@overload
-def fields_of(words: Union[array[int], memoryview]) -> dict[str, array[int]]: ...
-@overload
-def fields_of(words: _NumpyArray) -> dict[str, Any]: ...
-@overload
-def fields_of(words: Union[bytes, bytearray, memoryview, mmap.mmap], *,
-              byteorder: Literal["little", "big"]) -> dict[str, array[int]]: ...
-
-
-def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]:
-    """Each field's values for a buffer of 32-bit unsigned words, one column
-    per field in layout order: numpy arrays (uint8, uint16 or uint32 by the
-    field's width) for a numpy array, which may be of either byte order
-    (<u4, >u4) or of any integer dtype whose values are words (pandas'
-    int64 columns), and arrays of the array module for anything else. A
-    buffer of bytes (bytes, mmap) needs byteorder, "little" or "big". The
-    interpreter is released while it runs."""
-    return _ctlword.fields_of(_as_words(words), byteorder=byteorder)
+    @overload
+    def fields_of(words: Union[array[int], memoryview]) -> dict[str, array[int]]: ...
+    @overload
+    def fields_of(words: _NumpyArray) -> dict[str, Any]: ...
+    @overload
+    def fields_of(words: Union[bytes, bytearray, memoryview, mmap.mmap], *,
+                  byteorder: Literal["little", "big"]) -> dict[str, array[int]]: ...
+    def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]: ...
+else:
+    # (The type checker reads the overloads above; the one at run time:)
+    def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]:
+        """Each field's values for a buffer of 32-bit unsigned words, one column
+        per field in layout order: numpy arrays (uint8, uint16 or uint32 by the
+        field's width) for a numpy array, which may be of either byte order
+        (<u4, >u4) or of any integer dtype whose values are words (pandas'
+        int64 columns), and arrays of the array module for anything else. A
+        buffer of bytes (bytes, mmap) needs byteorder, "little" or "big". The
+        interpreter is released while it runs."""
+        return _ctlword.fields_of(_as_words(words), byteorder=byteorder)
 
 
 def _as_words(words: Any) -> Any:
@@ -182,14 +189,20 @@ def _as_words(words: Any) -> Any:
     return words
 
 
-def _keywords(default: object) -> list[inspect.Parameter]:
-    """Each field as a keyword, for encode's and replace's signatures."""
-    return [inspect.Parameter(f.name, inspect.Parameter.KEYWORD_ONLY, default=default, annotation="int | str")
-            for f in FIELDS]
+def _shape(name: str, first: str, default: str, returns: str) -> Any:
+    """A function that does nothing, named name, whose signature is first
+    and each field as a keyword with that default: encode's and replace's
+    __wrapped__, whose signature inspect.signature and help() show for
+    theirs. It is made from the table's field names when the package is
+    imported, so that inspect is not imported until something asks."""
+    keywords = ", ".join(f"{f.name}: int | str = {default}" for f in FIELDS)
+    text = f"from __future__ import annotations\ndef {name}({first}*, {keywords}) -> {returns}: pass\n"
+    made: dict[str, Any] = {}
+    exec(compile(text, __file__, "exec", dont_inherit=True), made)  # noqa: S102  (the table's names only)
+    return made[name]
 
 
 # The keywords are the fields, as help() and inspect.signature show them.
-encode.__signature__ = inspect.Signature(_keywords(0), return_annotation="int")  # type: ignore[attr-defined]
-_replace.__signature__ = inspect.Signature(  # type: ignore[attr-defined]
-    [inspect.Parameter("self", inspect.Parameter.POSITIONAL_ONLY), *_keywords(...)], return_annotation="Word")
+encode.__wrapped__ = _shape("encode", "", "0", "int")  # type: ignore[attr-defined]
+_replace.__wrapped__ = _shape("replace", "self, /, ", "...", "Word")  # type: ignore[attr-defined]
 Word.replace = _replace  # type: ignore[assignment]

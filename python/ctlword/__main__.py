@@ -58,9 +58,11 @@ import os
 import re
 import signal
 import stat
-import struct
 import sys
-from typing import Any, BinaryIO, Callable, Iterator, Optional, Sequence
+from . import TYPE_CHECKING
+
+if TYPE_CHECKING:
+    from typing import Any, BinaryIO, Callable, Iterator, Optional, Sequence
 
 from . import FIELDS
 from ._ctlword import __version__
@@ -135,9 +137,13 @@ class _Pcap(_Dump):
     USER0 = 147
 
     def head(self) -> bytes:
+        import struct  # only here: every other run starts without it
+
         return struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, self.USER0)
 
     def rows(self, rows: list[dict[str, Any]]) -> bytes:
+        import struct
+
         return b"".join(struct.pack("<IIII", r.get("line", r.get("offset", 0)) & 0xFFFFFFFF, 0, 4, 4)
                         + struct.pack(">I", r["word"]) for r in rows)
 
@@ -240,8 +246,28 @@ class _ReaderGone(Exception):
     """The reader of standard output went away: the end, quietly."""
 
 
+class _Formatter(argparse.HelpFormatter):
+    """argparse's own help, as wide as the terminal as argparse finds it,
+    but found without importing shutil for every run (argparse makes a
+    formatter for each argument added, and its width is only read by
+    --help)."""
+
+    def __init__(self, prog: str) -> None:
+        try:
+            columns = int(os.environ.get("COLUMNS", "0"))
+        except ValueError:
+            columns = 0
+        if columns <= 0:
+            try:
+                columns = os.get_terminal_size(sys.__stdout__.fileno()).columns
+            except (AttributeError, ValueError, OSError):
+                columns = 0
+        super().__init__(prog, width=(columns or 80) - 2)
+
+
 def _parser() -> argparse.ArgumentParser:
-    parser = argparse.ArgumentParser(prog=PROG, description="Decode logs of drawing-control words into a table.")
+    parser = argparse.ArgumentParser(prog=PROG, description="Decode logs of drawing-control words into a table.",
+                                     formatter_class=_Formatter)
     parser.add_argument("--find", metavar="REGEX", action="append",
                         help="read every match on a line: its group named word, else its only group; "
                              "given more than once, every pattern's matches in the order they stand")
