@@ -189,9 +189,12 @@ public:
             for (std::uint32_t v = 0; v <= f->max(); ++v) {
                 std::string cell = std::to_string(v) + " " + std::string(f->texts.of(v));
                 cell.resize(width, ' ');
-                const std::string marks = f->is_reserved(v) ? " !" : "  ";
-                cells.push_back(marks + " " + cell);
-                cells.push_back(marks + "*" + cell);
+                for (const char changed : {' ', '*'}) {
+                    std::string marked = f->is_reserved(v) ? " !" : "  ";
+                    marked += changed;
+                    marked += cell;
+                    cells.push_back(std::move(marked));
+                }
                 objects.push_back(", " + row::field_member(*f, v));
             }
             cells_.push_back(std::move(cells));
