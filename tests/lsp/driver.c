@@ -7,13 +7,17 @@
 enum { DWG = 0 };
 static uint32_t written[4];
 
-static void writel(uint32_t value, uint32_t *at) { *at = value; }
+static void writel(uint32_t value, uint32_t* at)
+{
+    *at = value;
+}
 
-static void blits(uint32_t *base)
+static void blits(uint32_t* base)
 {
     /* Écran — copie ✓ */ writel(0x000c0848, base + DWG);
     writel(0x00040040, base + DWG + 1);
-    writel(CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) | CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK), base + DWG + 2);
+    writel(CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) | CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK),
+           base + DWG + 2);
     writel(0x80000000, base + DWG + 3);
 }
 

@@ -60,23 +60,27 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     got = json.loads(seen.read_text())
     assert "error" not in got, got["error"]
 
-    lines = (HERE / "driver.c").read_text().splitlines()
     with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
         warning = json.load(f)["warnings"][0]["text"]
+    lines = (HERE / "driver.c").read_text().splitlines()
+    blit, warned, expression, reserved = (next(k for k, line in enumerate(lines) if text in line) for text in (
+        "0x000c0848", "0x00040040", "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) |", "0x80000000"))
     assert got["diagnostics"] == [
-        {"line": 14, "col": 11, "severity": 2, "message": warning},
-        {"line": 16, "col": 11, "severity": 3, "message": "0x80000000: reserved bit 31 set"},
+        {"line": warned, "col": 11, "severity": 2, "message": warning},
+        {"line": reserved, "col": 11, "severity": 3, "message": "0x80000000: reserved bit 31 set"},
     ]
-    assert got["hover_position"] == {"line": 13, "character": lines[13].index("0x000c0848")}
+    assert got["hover_position"] == {"line": blit, "character": lines[blit].index("0x000c0848")}
     assert got["hover"].startswith("**ctlword** `0x000c0848` is the word 0x000c0848\n\n```\n"
                                    + ctlword.report(0xC0848) + "```\n\n| field |")
     assert "| opcode | 3:0 | 8 | bitblt | bitblt |" in got["hover"]
     assert got["actions"] == ["ctlword: write as named fields", "ctlword: write as a number"]
 
     edited = driver.read_text().splitlines()
-    assert edited[13] == lines[13].replace("0x000c0848", "CTLWORD_OPCODE_PUT(CTLWORD_OPCODE_BITBLT) | "
-                                           "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | "
-                                           "CTLWORD_SOLID_PUT(CTLWORD_SOLID_SOLID) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE)")
-    assert edited[15] == "    writel(0x000c0040, base + DWG + 2);"
-    assert edited[:13] + edited[16:] == lines[:13] + lines[16:] and edited[14] == lines[14]
+    assert edited[blit] == lines[blit].replace("0x000c0848", "CTLWORD_OPCODE_PUT(CTLWORD_OPCODE_BITBLT) | "
+                                               "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | "
+                                               "CTLWORD_SOLID_PUT(CTLWORD_SOLID_SOLID) | "
+                                               "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE)")
+    assert edited[expression] == "    writel(0x000c0040,"
+    assert [line for k, line in enumerate(edited) if k not in (blit, expression)] == \
+        [line for k, line in enumerate(lines) if k not in (blit, expression)]
     assert words_written(driver, tmp_path) == before == "000c0848\n00040040\n000c0040\n80000000\n"
