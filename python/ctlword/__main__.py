@@ -716,13 +716,58 @@ def _write_dump(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Fou
     return _finish(rows, found, args, status)
 
 
-def _words_read(path: str, args: argparse.Namespace, found: Optional[_Found]) -> list[tuple[int, int]]:
+class _Words:
+    """What --diff keeps of a log: each word and its line (or offset), taken
+    from the row maker's JSON rows as they are made, in arrays of 4 and 8
+    bytes an entry."""
+
+    # Each row's place and word: the members after "file" at a row's start.
+    ROW = re.compile(rb'^\{"file": "(?:[^"\\]|\\.)*", "(?:line|offset)": (\d+), "word": (\d+)', re.MULTILINE)
+
+    def __init__(self) -> None:
+        from array import array  # only here: every other run starts without it
+
+        self.places = array("Q")
+        self.words = array("I")
+
+    def write(self, rows: "bytes | memoryview") -> None:
+        for m in self.ROW.finditer(bytes(rows)):
+            self.places.append(int(m.group(1)))
+            self.words.append(int(m.group(2)))
+
+    def flush(self) -> None:
+        pass
+
+
+def _words_read(path: str, args: argparse.Namespace, found: Optional[_Found]) -> _Words:
     """Each word of a log with its line (or offset), read as the table reads it."""
-    sink = io.BytesIO()
-    rows = _TraceRows(True, [], False, args.raw is not None)
-    _read(path, "", rows, args, found, sink)
-    key = "offset" if args.raw else "line"
-    return [(r[key], r["word"]) for r in map(json.loads, sink.getvalue().splitlines())]
+    kept = _Words()
+    # Rows of one field, the shortest the row maker makes: only their
+    # places and words are kept.
+    rows = _TraceRows(True, [FIELDS[0].name], False, args.raw is not None)
+    _read(path, "", rows, args, found, kept)  # type: ignore[arg-type]
+    return kept
+
+
+def _same_run(a: Any, b: Any, start: int, stop: int, step: int) -> int:
+    """How many words from start (toward stop, by step 1 or -1) a and b have
+    alike: compared a block at a time, by the arrays themselves."""
+    n, block = 0, 4096
+    limit = abs(stop - start)
+    while n < limit:
+        size = min(block, limit - n)
+        if step == 1:
+            lo = start + n
+            same = a[lo:lo + size] == b[lo:lo + size]
+        else:
+            hi_a, hi_b = len(a) - n, len(b) - n
+            same = a[hi_a - size:hi_a] == b[hi_b - size:hi_b]
+        if not same:
+            break
+        n += size
+    while n < limit and (a[start + n] == b[start + n] if step == 1 else a[-1 - n] == b[-1 - n]):
+        n += 1
+    return n
 
 
 def _diff(parser: argparse.ArgumentParser, args: argparse.Namespace, found: Optional[_Found],
@@ -740,32 +785,39 @@ def _diff(parser: argparse.ArgumentParser, args: argparse.Namespace, found: Opti
             return 2
     (a, old), (b, new) = zip(args.diff, sides)
     rows.label_room(1 + max(len(a), len(b)) + 1)
+    # The words both logs begin and end with are the same: only those
+    # between are aligned, as diff itself does.
+    shorter = min(len(old.words), len(new.words))
+    head = _same_run(old.words, new.words, 0, shorter, 1)
+    tail = _same_run(old.words, new.words, 0, shorter - head, -1)
     _write(out, rows.header().encode("ascii"))
 
-    def show(sign: str, path: str, where_word: tuple[int, int], fresh: bool) -> None:
+    def show(sign: str, path: str, side: _Words, k: int, fresh: bool) -> None:
         label, name = f"{sign}{path}:", json.dumps(path)
         if fresh:
             rows.start(label, name)
         else:
             rows.relabel(label, name)
-        rows.found([f"{where_word[1]:x}".encode("ascii")], [where_word[0]])
+        rows.found([f"{side.words[k]:x}".encode("ascii")], [side.places[k]])
 
     import difflib  # only here: every other run starts without it
 
     differ = False
-    matcher = difflib.SequenceMatcher(a=[w for _, w in old], b=[w for _, w in new], autojunk=False)
+    matcher = difflib.SequenceMatcher(a=old.words[head:len(old.words) - tail].tolist(),
+                                      b=new.words[head:len(new.words) - tail].tolist(), autojunk=False)
     for op, i1, i2, j1, j2 in matcher.get_opcodes():
         if op == "equal":
             continue
         differ = True
+        i1, i2, j1, j2 = i1 + head, i2 + head, j1 + head, j2 + head
         pairs = min(i2 - i1, j2 - j1) if op == "replace" else 0
         for k in range(pairs):
-            show("-", a, old[i1 + k], True)
-            show("+", b, new[j1 + k], False)
+            show("-", a, old, i1 + k, True)
+            show("+", b, new, j1 + k, False)
         for k in range(i1 + pairs, i2):
-            show("-", a, old[k], True)
+            show("-", a, old, k, True)
         for k in range(j1 + pairs, j2):
-            show("+", b, new[k], True)
+            show("+", b, new, k, True)
         _write(out, rows.take())
     return 1 if differ else 0
 

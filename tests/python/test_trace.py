@@ -13,7 +13,7 @@ import sys
 import time
 
 import pytest
-from hypothesis import given, settings, strategies as st
+from hypothesis import example, given, settings, strategies as st
 
 import ctlword
 
@@ -522,6 +522,28 @@ def test_diff_of_two_logs(tmp_path):
     assert len({line.index(" 000") for line in table[1:]}) == 1 and table[0].index("word") == table[1].index("000")
     same = trace("--diff", str(a), str(a))
     assert (same.returncode, len(same.stdout.splitlines())) == (0, 1)
+
+
+@settings(max_examples=40, deadline=None)
+@given(st.lists(st.sampled_from([0x40, 0xC0040, 0x41]), max_size=12),
+       st.lists(st.sampled_from([0x40, 0xC0040, 0x41]), max_size=12))
+@example(old=[0x40], new=[0x40, 0x40])  # the same first word and the same last: one word, not two
+@example(old=[0x40, 0x41, 0x40], new=[0x40, 0x40])
+def test_a_diff_takes_one_log_to_the_other(tmp_path_factory, old, new):
+    # The words the diff keeps of each log are the same words, in order,
+    # each row it shows is a word of its log, and its status says whether
+    # the logs differ.
+    work = tmp_path_factory.mktemp("diff")
+    a, b = work / "a.log", work / "b.log"
+    a.write_text("".join(f"{w:x}\n" for w in old))
+    b.write_text("".join(f"{w:x}\n" for w in new))
+    run = trace("--json", "--diff", str(a), str(b))
+    shown = [json.loads(r) for r in run.stdout.splitlines()]
+    gone = {r["line"] for r in shown if r["file"] == str(a)}
+    came = {r["line"] for r in shown if r["file"] == str(b)}
+    assert all(r["word"] == (old if r["file"] == str(a) else new)[r["line"] - 1] for r in shown)
+    assert [w for k, w in enumerate(old, 1) if k not in gone] == [w for k, w in enumerate(new, 1) if k not in came]
+    assert run.returncode == (1 if old != new else 0)  # as diff: two empty logs are the same
 
 
 @pytest.mark.parametrize("args, status, says", [
