@@ -137,15 +137,18 @@ inline std::string field_member(const bit_field& f, std::uint32_t v)
     return out + "}";
 }
 
-// ", "reserved_bits": [B, ...]" for the reserved bits set, or nothing.
-inline std::string reserved_bits_member(std::uint32_t w)
+// ", "reserved_bits": [B, ...]" for the reserved bits set, or nothing,
+// after what out holds.
+inline void append_reserved_bits_member(std::string& out, std::uint32_t w)
 {
     if ((w & layout::reserved) == 0) {
-        return "";
+        return;
     }
-    std::string out = ", \"" + std::string(reserved_bits.name) + "\": [";
+    out += ", \"";
+    out += reserved_bits.name;
+    out += "\": [";
     rows_detail::append_reserved_bits(out, w, ", ");
-    return out + "]";
+    out += "]";
 }
 
 // The word's own members as one JSON object: the word and each field's.
@@ -155,7 +158,8 @@ inline std::string word_object(const control_word& w)
     for (const bit_field& f : layout::all) {
         out += ", " + field_member(f, f.of(w));
     }
-    return out + reserved_bits_member(w.word) + "}";
+    append_reserved_bits_member(out, w.word);
+    return out + "}";
 }
 }  // namespace row
 
@@ -199,6 +203,7 @@ public:
             }
             cells_.push_back(std::move(cells));
             objects_.push_back(std::move(objects));
+            quoted_.push_back(", \"" + std::string(f->name) + "\"");
         }
     }
 
@@ -486,14 +491,12 @@ private:
         bool more = false;
         for (std::size_t k = 0; k < shown_.size(); ++k) {
             if (changed[k]) {
-                out_ += more ? ", \"" : "\"";
-                out_ += shown_[k]->name;
-                out_ += '"';
+                out_.append(quoted_[k], more ? 0 : 2, std::string::npos);
                 more = true;
             }
         }
         out_ += "]";
-        out_ += row::reserved_bits_member(w.word);
+        row::append_reserved_bits_member(out_, w.word);
         if (wider) {
             out_ += ", ";
             member(row::wider);
@@ -509,6 +512,8 @@ private:
     std::vector<std::size_t> widths_;
     std::vector<std::vector<std::string>> cells_;
     std::vector<std::vector<std::string>> objects_;
+    // Each shown field's name for the list of those changed: , "NAME".
+    std::vector<std::string> quoted_;
     std::string label_;
     std::string json_file_ = "\"-\"";
     std::optional<control_word> previous_;
