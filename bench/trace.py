@@ -17,6 +17,8 @@ Python script, each the best of ROUNDS (3) runs. The goals:
   the log's size.
 
 It prints every figure, and MISSED beside each goal not met (status 1).
+The package is byte-compiled first, as installing it leaves it (Debian's
+py3compile, pip), so that no run pays for compiling its source.
 
 Usage: PYTHONPATH=build/python bench/trace.py   (the module built with
 -DCTLWORD_PYTHON=ON; Debian's python3)
@@ -128,6 +130,11 @@ def main():
         return "" if met else "  MISSED"
 
     print(f"load average {os.getloadavg()[0]:.2f} on {os.cpu_count()} cores")
+    import compileall
+    import importlib.util
+
+    package = os.path.dirname(importlib.util.find_spec("ctlword").origin)
+    compileall.compile_dir(package, quiet=1)
     with tempfile.TemporaryDirectory() as work:
         trace = os.path.join(work, "trace.log")
         log(trace, 1_000_000)

@@ -77,7 +77,9 @@ BINARY_WINDOW = 64 * 1024
 GZIP_MAGIC = b"\x1f\x8b"
 # Patterns whose meaning depends on where the text they are matched in
 # starts and ends: matched one line at a time, never across a chunk.
-_LINE_BOUND = re.compile(r"\\[AZz]|\(\?<[=!]")
+# (Each pattern of this file is compiled where it is used, and re keeps it:
+# a run that needs none starts without compiling it.)
+_LINE_BOUND = r"\\[AZz]|\(\?<[=!]"
 
 
 class Failed(Exception):
@@ -424,15 +426,15 @@ def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
 # A pattern of the commonest form, a literal and the word's group of one or
 # more of a set of characters ('0xfe801c00 0x([0-9a-f]+)'), whose matches
 # the row maker finds itself, as re would find them, and far faster.
-_SIMPLE = re.compile(r"(?P<literal>(?:[^.^$*+?{}\[\]\\|()\r\n]|\\[^A-Za-z0-9\r\n])+)"
-                     r"\((?:\?P<word>)?\[(?P<set>[^\]\\^\r\n][^\]\\\r\n]*)\]\+\)")
+_SIMPLE = (r"(?P<literal>(?:[^.^$*+?{}\[\]\\|()\r\n]|\\[^A-Za-z0-9\r\n])+)"
+           r"\((?:\?P<word>)?\[(?P<set>[^\]\\^\r\n][^\]\\\r\n]*)\]\+\)")
 
 
 def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
     """The literal and the set of a pattern of that form, the set as 256
     bytes, one a byte, non-zero for each of the set's; None for any other
     pattern, or one with a character outside ASCII or a flag."""
-    m = _SIMPLE.fullmatch(pattern.pattern)
+    m = re.fullmatch(_SIMPLE, pattern.pattern)
     if m is None or not pattern.pattern.isascii() or pattern.flags & ~(re.UNICODE | re.MULTILINE):
         return None
     literal = re.sub(r"\\(.)", r"\1", m.group("literal")).encode("ascii")
@@ -460,7 +462,7 @@ class _Found:
     its matches' (None for another pattern's)."""
 
     def __init__(self, patterns: list[tuple[re.Pattern[str], int]], fast: bool = True) -> None:
-        self.patterns = [(p, group, _LINE_BOUND.search(p.pattern) is not None) for p, group in patterns]
+        self.patterns = [(p, group, re.search(_LINE_BOUND, p.pattern) is not None) for p, group in patterns]
         self.timed = any("time" in p.groupindex for p, _ in patterns)
         self.simple = _simple(patterns[0][0]) if fast and len(patterns) == 1 else None
         self.times: list[Optional[str]] = []
@@ -722,7 +724,7 @@ class _Words:
     bytes an entry."""
 
     # Each row's place and word: the members after "file" at a row's start.
-    ROW = re.compile(rb'^\{"file": "(?:[^"\\]|\\.)*", "(?:line|offset)": (\d+), "word": (\d+)', re.MULTILINE)
+    ROW = rb'(?m)^\{"file": "(?:[^"\\]|\\.)*", "(?:line|offset)": (\d+), "word": (\d+)'
 
     def __init__(self) -> None:
         from array import array  # only here: every other run starts without it
@@ -731,7 +733,7 @@ class _Words:
         self.words = array("I")
 
     def write(self, rows: "bytes | memoryview") -> None:
-        for m in self.ROW.finditer(bytes(rows)):
+        for m in re.finditer(self.ROW, bytes(rows)):
             self.places.append(int(m.group(1)))
             self.words.append(int(m.group(2)))
 
