@@ -385,6 +385,18 @@ void bind_word_fields(word_class& word)
 
 // What the report says of the word, and what it does not.
 
+// The reserved bits (in no field) set in a word, lowest first.
+py::list reserved_bits_of(std::uint32_t word)
+{
+    py::list set;
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        if (((word & layout::reserved) >> bit & 1U) != 0) {
+            set.append(bit);
+        }
+    }
+    return set;
+}
+
 // The word's own members of the trace table's JSON row, as json.loads
 // would give the row maker's word_object: the word, each field's value and
 // text (and "reserved": true on a reserved value), and the reserved bits
@@ -426,13 +438,7 @@ py::dict word_dict(const ctlword::control_word& w)
         out[keys.names[i]] = std::move(member);
     }
     if ((w.word & layout::reserved) != 0) {
-        py::list bits;
-        for (unsigned bit = 0; bit < 32; ++bit) {
-            if (((w.word & layout::reserved) >> bit & 1U) != 0) {
-                bits.append(bit);
-            }
-        }
-        out[keys.reserved_bits] = std::move(bits);
+        out[keys.reserved_bits] = reserved_bits_of(w.word);
     }
     return out;
 }
@@ -451,7 +457,19 @@ void bind_word_reading(word_class& word)
             "The tool's report of the word, byte for byte.")
         .def_property_readonly(
             "warns", [](const word_view& x) { return ctlword::warns(x.w); },
-            "True when the report warns: a block write without the source-only operation.")
+            "True when the report warns (warnings gives what it says).")
+        .def_property_readonly(
+            "warnings",
+            [](const word_view& x) {
+                py::list texts;
+                for (const ctlword::warning& rule : layout::warnings) {
+                    if (rule.fires(x.w)) {
+                        texts.append(std::string(rule.text));
+                    }
+                }
+                return py::tuple(texts);
+            },
+            "The warnings the report gives the word, the text of each, in the table's order.")
         .def_property_readonly(
             "reserved",
             [](const word_view& x) {
@@ -466,15 +484,7 @@ void bind_word_reading(word_class& word)
             "The names of the fields whose value is reserved, lowest bit first.")
         .def_property_readonly(
             "reserved_bits",
-            [](const word_view& x) {
-                py::list set;
-                for (unsigned bit = 0; bit < 32; ++bit) {
-                    if (((x.w.word & layout::reserved) >> bit & 1U) != 0) {
-                        set.append(bit);
-                    }
-                }
-                return py::tuple(set);
-            },
+            [](const word_view& x) { return py::tuple(reserved_bits_of(x.w.word)); },
             "The reserved bits (in no field) that are set, lowest first.")
         .def(
             "to_dict", [](const word_view& x) { return word_dict(x.w); },

@@ -184,10 +184,10 @@ class _Vcd(_Dump):
         text = self.times.get(line)
         if text is None:
             raise _OutputFailed(f"line {line}: the group named time took no part, and a word needs a time")
-        whole, dot, fraction = text.strip().partition(".")
-        if not whole.isdigit() or not (fraction.isdigit() or not dot) or not whole.isascii():
+        seconds = re.fullmatch(r"\s*([0-9]+)(?:\.([0-9]+))?\s*", text, re.ASCII)
+        if seconds is None:
             raise _OutputFailed(f"line {line}: time {text!r} is not a number of seconds")
-        ns = int(whole) * 10**9 + int((fraction + "0" * 9)[:9] or "0")
+        ns = int(seconds.group(1)) * 10**9 + int(((seconds.group(2) or "") + "0" * 9)[:9])
         if ns < self.time:
             raise _OutputFailed(f"line {line}: time {text} is before the time of the word above, "
                                 "and a dump's times only go forward")
@@ -468,12 +468,17 @@ class _Found:
         self.times: list[Optional[str]] = []
         self.no_part = 0
 
-    def feed(self, rows: _TraceRows, chunk: bytes, first: int) -> int:
+    def feed(self, rows: _TraceRows, chunk: bytes, first: int,
+             timed: Optional[Callable[[list[int], list[Optional[str]]], None]] = None) -> int:
         """The rows of the words found in a chunk whose first line is
-        first; the number of its lines."""
+        first, each line's time given to timed first where the patterns
+        have a time group; the number of its lines. (A pattern the row maker
+        matches itself has one group, and so no time.)"""
         if self.simple is not None:
             return rows.found_after(chunk, first, *self.simple)
         texts, lines, count = self.scan(chunk, first)
+        if timed is not None and self.timed:
+            timed(lines, self.times)
         rows.found(texts, lines)
         return count
 
@@ -584,6 +589,7 @@ def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
     gzip = sys.modules.get("gzip")
     live = (gzip is not None and isinstance(f, gzip.GzipFile)) or _is_live(f)
     rows.start(label, json.dumps(name))
+    timed = getattr(out, "timed", None)  # an output that takes each line's time (--vcd)
     line = offset = 0
     try:
         if args.raw:
@@ -593,13 +599,8 @@ def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
                 _write(out, rows.take())
         else:
             for chunk in _chunks(f, name, live):
-                if found is not None and found.timed and isinstance(out, _Vcd):
-                    texts, lines, count = found.scan(chunk, line + 1)
-                    out.timed(lines, found.times)
-                    rows.found(texts, lines)
-                    line += count
-                elif found is not None:
-                    line += found.feed(rows, chunk, line + 1)
+                if found is not None:
+                    line += found.feed(rows, chunk, line + 1, timed)
                 else:
                     line += rows.lines(chunk, line + 1)
                 _write(out, rows.take())
@@ -751,24 +752,17 @@ def _words_read(path: str, args: argparse.Namespace, found: Optional[_Found]) ->
     return kept
 
 
-def _same_run(a: Any, b: Any, start: int, stop: int, step: int) -> int:
-    """How many words from start (toward stop, by step 1 or -1) a and b have
-    alike: compared a block at a time, by the arrays themselves."""
-    n, block = 0, 4096
-    limit = abs(stop - start)
-    while n < limit:
-        size = min(block, limit - n)
-        if step == 1:
-            lo = start + n
-            same = a[lo:lo + size] == b[lo:lo + size]
-        else:
-            hi_a, hi_b = len(a) - n, len(b) - n
-            same = a[hi_a - size:hi_a] == b[hi_b - size:hi_b]
-        if not same:
-            break
-        n += size
-    while n < limit and (a[start + n] == b[start + n] if step == 1 else a[-1 - n] == b[-1 - n]):
-        n += 1
+def _alike(a: Any, b: Any, limit: int, from_end: bool) -> int:
+    """How many words a and b have alike from their starts (or their ends),
+    up to limit: compared a block at a time, by the arrays themselves."""
+
+    def part(x: Any, lo: int, hi: int) -> Any:  # words lo to hi from the start, or from the end
+        return x[len(x) - hi:len(x) - lo] if from_end else x[lo:hi]
+
+    n = 0
+    for size in (4096, 1):
+        while n + size <= limit and part(a, n, n + size) == part(b, n, n + size):
+            n += size
     return n
 
 
@@ -790,8 +784,8 @@ def _diff(parser: argparse.ArgumentParser, args: argparse.Namespace, found: Opti
     # The words both logs begin and end with are the same: only those
     # between are aligned, as diff itself does.
     shorter = min(len(old.words), len(new.words))
-    head = _same_run(old.words, new.words, 0, shorter, 1)
-    tail = _same_run(old.words, new.words, 0, shorter - head, -1)
+    head = _alike(old.words, new.words, shorter, False)
+    tail = _alike(old.words, new.words, shorter - head, True)
     _write(out, rows.header().encode("ascii"))
 
     def show(sign: str, path: str, side: _Words, k: int, fresh: bool) -> None:

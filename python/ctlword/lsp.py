@@ -41,7 +41,7 @@ import sys
 from typing import Any, BinaryIO, Callable, Iterator, Optional
 from urllib.parse import unquote, urlparse
 
-from . import FIELDS, RESERVED_MASK, _values, decode, report
+from . import FIELDS, RESERVED_MASK, decode, report
 
 NAME = "ctlword"
 CONFIG = ".ctlword"
@@ -70,10 +70,16 @@ DEFINE = re.compile(r"^\s*#\s*define\b")
 GET_COMPARED = re.compile(r"CTLWORD_\w+_GET\s*\([^()]*\)\s*(?:[=!<>]=|[<>])\s*$|^\s*(?:[=!<>]=|[<>])\s*CTLWORD_\w+_GET\b")
 
 BY_NAME = {f.name: f for f in FIELDS}
-# The C header's name of each field's value: CTLWORD_FIELD_NAME.
-CONSTANTS = {f"CTLWORD_{f.name.upper()}_{m.name}": (f, int(m))
-             for f in FIELDS for m in _values.BY_FIELD.get(f.name, [])}
-VALUE_NAMES = {f.name: {int(m): m.name.lower() for m in _values.BY_FIELD.get(f.name, [])} for f in FIELDS}
+
+
+def macro(field_name: str, what: str) -> str:
+    """A name of the C header's: CTLWORD_FIELD_WHAT (PUT, or a value's name)."""
+    return f"CTLWORD_{field_name.upper()}_{what.upper()}"
+
+
+# Each named value by the header's constant, and each field's values' names.
+CONSTANTS = {macro(f.name, name): (f, value) for f in FIELDS for name, value in f.names.items()}
+VALUE_NAMES = {f.name: {value: name for name, value in f.names.items()} for f in FIELDS}
 
 
 def literal_value(text: str) -> Optional[int]:
@@ -161,27 +167,11 @@ def reserved_notes(word: int) -> list[str]:
     return notes
 
 
-def warnings_of(word: int) -> list[str]:
-    """The report's warning lines: its lines, after the first, that are no
-    field's (each field's line holds its value's text, in the fields' order)."""
-    w = decode(word)
-    if not w.warns:
-        return []
-    texts = [f.texts[getattr(w, f.name)] for f in FIELDS]
-    out, k = [], 0
-    for line in report(word).splitlines()[1:]:
-        if k < len(texts) and texts[k] in line:
-            k += 1
-        else:
-            out.append(line)
-    return out
-
-
 @functools.lru_cache(maxsize=4096)
-def judged(word: int) -> tuple[list[str], list[str]]:
+def judged(word: int) -> tuple[tuple[str, ...], list[str]]:
     """A word's warnings and its reserved values and bits: the same words
     come back in a driver, and on each change."""
-    return warnings_of(word), reserved_notes(word)
+    return decode(word).warnings, reserved_notes(word)
 
 
 def hover_text(found: Found) -> str:
@@ -204,8 +194,7 @@ def named_fields(word: int) -> str:
         v = getattr(w, f.name)
         if v:
             name = VALUE_NAMES[f.name].get(v)
-            arg = f"CTLWORD_{f.name.upper()}_{name.upper()}" if name else f"{v}u"
-            terms.append(f"CTLWORD_{f.name.upper()}_PUT({arg})")
+            terms.append(f"{macro(f.name, 'put')}({macro(f.name, name) if name else f'{v}u'})")
     if word & RESERVED_MASK:
         terms.append(f"0x{word & RESERVED_MASK:08x}u")
     return " | ".join(terms)
@@ -220,7 +209,6 @@ class Document:
 
     def set(self, text: str) -> None:
         self.text = text
-        self.found_with = self.config
         starts, at = [0], text.find("\n")
         while at >= 0:
             starts.append(at + 1)
@@ -288,13 +276,13 @@ class Document:
             found.append(Found(start, end, expression, word, problems, True))
             taken.append((start, end))
         taken.sort()
-        free = [s for s, _ in taken]
+        taken_starts = [s for s, _ in taken]
 
         def is_taken(start: int) -> bool:
-            k = bisect.bisect_right(free, start) - 1
+            k = bisect.bisect_right(taken_starts, start) - 1
             return k >= 0 and taken[k][0] <= start < taken[k][1]
 
-        for line_start, line, matches in self._word_places():
+        for line_start, matches in self._word_places():
             for start, end, literal in matches:
                 if is_taken(line_start + start):
                     continue
@@ -315,8 +303,9 @@ class Document:
         end = self.line_starts[k + 1] - 1 if k + 1 < len(self.line_starts) else len(self.text)
         return start, self.text[start:end]
 
-    def _word_places(self) -> Iterator[tuple[int, str, list[tuple[int, int, str]]]]:
-        """Each line's word literals: where they start and end on it, and their text."""
+    def _word_places(self) -> Iterator[tuple[int, list[tuple[int, int, str]]]]:
+        """Where each line with word literals starts, and its literals: where
+        each starts and ends on the line, and its text."""
         patterns = self.config.patterns
         if patterns:
             for k in range(len(self.line_starts)):
@@ -330,7 +319,7 @@ class Document:
                             at = m.start(group) + text.find(stripped) if stripped else m.start(group)
                             places.append((at, at + len(stripped), stripped))
                 if places:
-                    yield start, line, places
+                    yield start, places
             return
         # The lines that name a macro of the header or a control_word.
         named = set()
@@ -350,7 +339,7 @@ class Document:
                       if not compares or not (GET_COMPARED.search(line[:m.start()])
                                               or GET_COMPARED.search(line[m.end():]))]
             if places:
-                yield start, line, places
+                yield start, places
 
     def at(self, offset: int) -> Optional[Found]:
         k = bisect.bisect_right(self.starts, offset) - 1
@@ -506,9 +495,15 @@ class Server:
                 "serverInfo": {"name": NAME, "version": __version__}}
 
     def on_initialized(self, _params: Any) -> None:
-        """The client's own settings read, and what cannot be used of them said."""
-        self.configs[""] = Config(self.options, "initializationOptions")
-        self._say(self.configs[""])
+        self._client_config()
+
+    def _client_config(self) -> Config:
+        """The client's own settings, read once, and what cannot be used of
+        them said."""
+        if "" not in self.configs:
+            self.configs[""] = Config(self.options, "initializationOptions")
+            self._say(self.configs[""])
+        return self.configs[""]
 
     def shutdown(self, _params: Any) -> None:
         self.shut_down = True
@@ -542,10 +537,7 @@ class Server:
                 return config
             parent = os.path.dirname(folder)
             folder = None if parent == folder else parent
-        if "" not in self.configs:
-            self.configs[""] = Config(self.options, "initializationOptions")
-            self._say(self.configs[""])
-        return self.configs[""]
+        return self._client_config()
 
     def _say(self, config: Config) -> None:
         for problem in config.problems:
@@ -566,10 +558,7 @@ class Server:
         doc = self.documents[params["textDocument"]["uri"]]
         changes = params["contentChanges"]
         doc.config = self.config_for(doc.uri)  # a .ctlword edited meanwhile counts
-        if changes:
-            doc.set(changes[-1]["text"])
-        elif doc.config is not doc.found_with:
-            doc.set(doc.text)
+        doc.set(changes[-1]["text"] if changes else doc.text)
         self.publish(doc)
 
     def did_close(self, params: Any) -> None:

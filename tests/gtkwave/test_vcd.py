@@ -43,6 +43,17 @@ def changes(vcd):
     return out
 
 
+def signals(word):
+    w = ctlword.decode(word)
+    return {"word": word, **{f.name: getattr(w, f.name) for f in ctlword.FIELDS}, "warning": int(w.warns)}
+
+
+def step(before, after):
+    """The signals that change from one word to the next, by the module."""
+    was = signals(before) if before is not None else {}
+    return {k: v for k, v in signals(after).items() if was.get(k) != v}
+
+
 @pytest.fixture(scope="module")
 def dump(tmp_path_factory):
     path = tmp_path_factory.mktemp("vcd") / "words.vcd"
@@ -54,12 +65,8 @@ def dump(tmp_path_factory):
 
 def test_each_time_step_is_a_word_s_changes(dump):
     got = changes(dump.read_text())
-    last = {}
-    for time, word in enumerate(WORDS, start=1):
-        w = ctlword.decode(word)
-        now = {"word": word, **{f.name: getattr(w, f.name) for f in ctlword.FIELDS}, "warning": int(w.warns)}
-        assert got.get(time, {}) == {k: v for k, v in now.items() if last.get(k) != v}, hex(word)
-        last = now
+    for time, (before, word) in enumerate(zip([None] + WORDS, WORDS), start=1):
+        assert got.get(time, {}) == step(before, word), hex(word)
 
 
 def test_gtkwave_s_own_tools_give_the_same_changes_back(dump, tmp_path):
@@ -145,7 +152,7 @@ def test_a_group_named_time_gives_each_word_its_time_in_seconds(tmp_path):
     got = changes(path.read_text())
     assert sorted(got) == [1_000, 12_500_000_000, 12_500_000_002]  # at 13 s the word did not change
     assert path.read_text().endswith("\n#13000000001\n")  # the dump ends after the last word
-    assert got[12_500_000_000] == {"word": 0xC0040, "bop": 12, "warning": 0}
+    assert got[12_500_000_000] == step(0x40, 0xC0040)
 
 
 @pytest.mark.parametrize("stamps, said", [
@@ -163,4 +170,4 @@ def test_words_that_share_a_time_are_all_written_and_said(tmp_path):
     assert run.returncode == 0
     assert run.stderr == (b"python3 -m ctlword: 1 word shares its time with the word before: each is in the dump, "
                           b"and a viewer shows the last of each time\n")
-    assert b"\n#1000000000\nb1000000 !\n" in path.read_bytes() and changes(path.read_text())[10**9]["bop"] == 12
+    assert b"\n#1000000000\nb1000000 !\n" in path.read_bytes() and changes(path.read_text())[10**9] == signals(0xC0040)

@@ -106,24 +106,27 @@ def test_positions_are_counted_in_utf_16_code_units(server, tmp_path):
     assert server.hover(doc, 1, at - 2) is None  # the code points' count of the literal's start is not on it
 
 
+# The words the expressions below make, and bop's limit, by the module.
+BOP = next(f for f in ctlword.FIELDS if f.name == "bop")
+BLK_SOURCE = ctlword.encode(atype="blk", bop=12)
 HOVERS = [
     # (text, what the hover starts with, or None for no hover)
-    ("w = 0x000c0040; /* control_word */", "**ctlword** `0x000c0040` is the word 0x000c0040\n\n```\n"
-     + ctlword.report(0xC0040)),
-    ("w = 786496u; // a CTLWORD_ATYPE_BLK word", "**ctlword** `786496u` is the word 0x000c0040"),
+    (f"w = 0x{BLK_SOURCE:08x}; /* control_word */", f"**ctlword** `0x{BLK_SOURCE:08x}` is the word "
+     f"0x{BLK_SOURCE:08x}\n\n```\n" + ctlword.report(BLK_SOURCE)),
+    (f"w = {BLK_SOURCE}u; // a CTLWORD_ATYPE_BLK word", f"**ctlword** `{BLK_SOURCE}u` is the word 0x{BLK_SOURCE:08x}"),
     ("x = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) |\n    CTLWORD_BOP_PUT(12u);",
-     "**ctlword** `CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(12u)` makes the word 0x000c0040"),
+     f"**ctlword** `CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(12u)` makes the word 0x{BLK_SOURCE:08x}"),
     ("x = 0x80000000u | CTLWORD_BOP_PUT(12);", "**ctlword** `0x80000000u | CTLWORD_BOP_PUT(12)` makes the word "
-     "0x800c0000"),
-    ("x = CTLWORD_BOP_PUT(16);", "**ctlword** `CTLWORD_BOP_PUT(16)`\n\n16 is too wide for bop (4 bits, at most 15)"
-     "\n\nso the word cannot be told."),
+     f"0x{0x80000000 | ctlword.encode(bop=12):08x}"),
+    (f"x = CTLWORD_BOP_PUT({BOP.max + 1});", f"**ctlword** `CTLWORD_BOP_PUT({BOP.max + 1})`\n\n{BOP.max + 1} is too "
+     f"wide for bop ({BOP.width} bits, at most {BOP.max})\n\nso the word cannot be told."),
     ("x = CTLWORD_BOP_PUT(CTLWORD_BOP_NOSUCH);", "**ctlword** `CTLWORD_BOP_PUT(CTLWORD_BOP_NOSUCH)`\n\n"
      "`CTLWORD_BOP_NOSUCH` is no name of the header's"),
     ("x = CTLWORD_BOP_PUT(CTLWORD_ATYPE_BLK);", "**ctlword** `CTLWORD_BOP_PUT(CTLWORD_ATYPE_BLK)`\n\n"
      "`CTLWORD_ATYPE_BLK` is a value of atype, not of bop"),
     ("x = CTLWORD_NOSUCH_PUT(1);", "**ctlword** `CTLWORD_NOSUCH_PUT(1)`\n\n`CTLWORD_NOSUCH_PUT` is no macro of the header"),
-    ("x = CTLWORD_BOP_PUT(12) | flags;", "**ctlword** `CTLWORD_BOP_PUT(12)` makes the word 0x000c0000\n\n"
-     "the expression goes on with terms that are not the header's"),
+    ("x = CTLWORD_BOP_PUT(12) | flags;", f"**ctlword** `CTLWORD_BOP_PUT(12)` makes the word "
+     f"0x{ctlword.encode(bop=12):08x}\n\nthe expression goes on with terms that are not the header's"),
     ("w = 0x1000c0040; /* control_word */", "**ctlword** `0x1000c0040`\n\n`0x1000c0040` is wider than the 32-bit word"),
     ("w = 0x40;", None),  # nothing says it is a word
     ("#define CTLWORD_OPCODE_SHIFT 0u", None),
@@ -135,7 +138,7 @@ HOVERS = [
 def test_hover(server, tmp_path, text, said):
     doc = uri(tmp_path / "a.c")
     server.open(doc, text + "\n")
-    target = next((k for k in (text.find("0x"), text.find("786"), text.find("CTLWORD_")) if k >= 0))
+    target = next((k for k in (text.find("0x"), text.find(str(BLK_SOURCE)), text.find("CTLWORD_")) if k >= 0))
     hover = server.hover(doc, 0, target)
     if said is None:
         assert hover is None

@@ -101,12 +101,15 @@ def test_a_word_and_its_parts():
     assert list(d) == ["word"] + [f.name for f in ctlword.FIELDS]
 
 
-def test_warns_as_the_report_does():
+def test_warns_and_warnings_as_the_report_does():
     blk = ctlword.encode(atype="blk - block write mode")
     for word in (blk, ctlword.encode(atype=blk >> F["atype"].low, bop="S"), 0, 0xFFFFFFFF,
                  blk | 1 << F["bop"].low):
         warning = "Error! Block (BLK) atype" in ctlword.report(word)
-        assert ctlword.decode(word).warns is warning
+        w = ctlword.decode(word)
+        assert w.warns is warning and bool(w.warnings) is warning
+        # Each warning is a line of the report, as its text.
+        assert all(text in ctlword.report(word).splitlines() for text in w.warnings)
 
 
 def words_buffers():
