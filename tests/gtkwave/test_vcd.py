@@ -158,6 +158,7 @@ def test_a_group_named_time_gives_each_word_its_time_in_seconds(tmp_path):
 @pytest.mark.parametrize("stamps, said", [
     ([("2.0", 0x40), ("1.5", 0xC0040)], b"line 3: time 1.5 is before the time of the word above"),
     ([("2.0", 0x40), ("soon", 0xC0040)], b"line 3: time 'soon' is not a number of seconds"),
+    ([("2.0", 0x40), ("3.\u00b2", 0xC0040)], "line 3: time '3.\u00b2' is not a number of seconds".encode()),
 ])
 def test_a_time_that_cannot_be_a_dump_s_is_one_line_and_no_file(tmp_path, stamps, said):
     run, path = timed_dump(tmp_path, stamps)
