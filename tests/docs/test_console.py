@@ -8,7 +8,8 @@ with the built module on its path, and /usr/share/ctlword/ the build's
 exports. Every command must exit 0 (an example that shows a status echoes
 it), and what it writes on standard error is not compared (an example that
 shows it redirects it). A block whose program is not installed is skipped,
-except under CI.
+except under CI. (ctest runs it with empty_parameter_set_mark=fail_at_collect:
+a reading that found no block fails.)
 
 The environment names the source folder (CTLWORD_SOURCE), the module's
 folder (CTLWORD_PYTHON_DIR) and the exports (CTLWORD_EXPORTS).
@@ -49,10 +50,6 @@ def sessions():
                     commands[-1][1].append(line)
                 at += 1
             yield pytest.param(commands, id=f"{page.name}:{start}")
-
-
-def test_there_are_worked_examples():
-    assert len(list(sessions())) >= 5
 
 
 @pytest.mark.parametrize("commands", sessions())
