@@ -45,9 +45,11 @@ except ImportError as error:
             "(cmake -DCTLWORD_PYTHON=ON -DPython3_EXECUTABLE=this python)") from error
     raise
 
-from . import _values
 from ._ctlword import FIELDS, RESERVED_MASK, Field, Where, Word, __version__
-from ._values import *  # noqa: F401,F403  (an enum of each field's named values)
+
+if TYPE_CHECKING:
+    from . import _values
+    from ._values import *  # noqa: F401,F403  (an enum of each field's named values)
 
 __all__ = [
     "FIELDS",
@@ -61,8 +63,30 @@ __all__ = [
     "read_hexval",
     "report",
     "where",
-    *_values.__all__,
 ]
+
+if TYPE_CHECKING:
+    __all__ += _values.__all__
+else:
+    # import * asks __getattr__ for __all__, which adds the enums' names.
+    _OWN = __all__
+    del __all__
+
+    def __getattr__(name: str) -> Any:
+        """The enum of each field's named values (ctlword.Atype), and the
+        names import * takes with them, made when first asked for: a run of
+        python3 -m ctlword needs none, and starts without enum."""
+        import importlib
+
+        _values = importlib.import_module("._values", __name__)
+        if name == "__all__":
+            return _OWN + _values.__all__
+        if name in _values.__all__:
+            return getattr(_values, name)
+        raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+
+    def __dir__() -> list[str]:
+        return sorted({*globals(), *__getattr__("__all__")})
 
 if TYPE_CHECKING:
     # A field's value, or the text of one of its values.
@@ -99,11 +123,13 @@ def where(condition: str) -> Where:
 def _own_values(fields: dict[str, _Value]) -> dict[str, _Value]:
     """The fields, each refused where it is another field's enum member:
     Atype.BLK is 4 as an int, but it is no value of bop."""
+    from ._values import BY_FIELD
+
     for name, value in fields.items():
-        own = _values.BY_FIELD.get(name)
+        own = BY_FIELD.get(name)
         kind = type(value)
-        if own is not None and kind is not own and kind in _values.BY_FIELD.values():
-            other = next(n for n, k in _values.BY_FIELD.items() if k is kind)
+        if own is not None and kind is not own and kind in BY_FIELD.values():
+            other = next(n for n, k in BY_FIELD.items() if k is kind)
             raise TypeError(f"{name} takes a value of {name} ({own.__name__}, a number, a name or a text), "
                             f"not {kind.__name__}.{value.name}, a value of {other}")  # type: ignore[union-attr]
     return fields
@@ -189,20 +215,32 @@ def _as_words(words: Any) -> Any:
     return words
 
 
-def _shape(name: str, first: str, default: str, returns: str) -> Any:
-    """A function that does nothing, named name, whose signature is first
-    and each field as a keyword with that default: encode's and replace's
-    __wrapped__, whose signature inspect.signature and help() show for
-    theirs. It is made from the table's field names when the package is
-    imported, so that inspect is not imported until something asks."""
-    keywords = ", ".join(f"{f.name}: int | str = {default}" for f in FIELDS)
-    text = f"from __future__ import annotations\ndef {name}({first}*, {keywords}) -> {returns}: pass\n"
-    made: dict[str, Any] = {}
-    exec(compile(text, __file__, "exec", dont_inherit=True), made)  # noqa: S102  (the table's names only)
-    return made[name]
+def _blank() -> None:
+    """Does nothing: the code _shape gives other parameters."""
+
+
+def _shape(name: str, first: tuple[str, ...], default: Any, returns: str) -> Any:
+    """A function that does nothing, named name, whose parameters are first,
+    positional only, and each field as a keyword with that default:
+    encode's and replace's __wrapped__, whose signature inspect.signature
+    and help() show for theirs. It is _blank's code with the table's field
+    names, made when the package is imported, without compiling anything
+    and without inspect, which is not imported until something asks."""
+    keywords = tuple(f.name for f in FIELDS)
+    code = _blank.__code__.replace(co_name=name, co_argcount=len(first), co_posonlyargcount=len(first),
+                                   co_kwonlyargcount=len(keywords), co_varnames=first + keywords,
+                                   co_nlocals=len(first) + len(keywords))
+    import types
+
+    made = types.FunctionType(code, globals(), name)
+    made.__qualname__ = name
+    made.__doc__ = None
+    made.__kwdefaults__ = dict.fromkeys(keywords, default)
+    made.__annotations__ = {**dict.fromkeys(keywords, "int | str"), "return": returns}
+    return made
 
 
 # The keywords are the fields, as help() and inspect.signature show them.
-encode.__wrapped__ = _shape("encode", "", "0", "int")  # type: ignore[attr-defined]
-_replace.__wrapped__ = _shape("replace", "self, /, ", "...", "Word")  # type: ignore[attr-defined]
+encode.__wrapped__ = _shape("encode", (), 0, "int")  # type: ignore[attr-defined]
+_replace.__wrapped__ = _shape("replace", ("self",), ..., "Word")  # type: ignore[attr-defined]
 Word.replace = _replace  # type: ignore[assignment]

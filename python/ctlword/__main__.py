@@ -50,19 +50,23 @@ written; 2 for bad usage; 130 when interrupted.
 
 from __future__ import annotations
 
-import argparse
+# argparse, json, re and signal (and enum, which they import) are imported
+# where they are used: a run of whole option names and plain files needs
+# none of them, and starts that much sooner.
 import errno
-import io
-import json
 import os
-import re
-import signal
 import stat
 import sys
 from . import TYPE_CHECKING
 
 if TYPE_CHECKING:
-    from typing import Any, BinaryIO, Callable, Iterator, Optional, Sequence
+    import argparse
+    import re
+    import types
+    from typing import Any, BinaryIO, Callable, Iterator, NoReturn, Optional, Sequence, Union
+
+    # The command line, as argparse reads it or as _plain_args does.
+    _Args = Union[argparse.Namespace, types.SimpleNamespace]
 
 from . import FIELDS
 from ._ctlword import __version__
@@ -108,6 +112,8 @@ class _Dump:
 
     def write(self, rows: "bytes | memoryview") -> None:
         """Takes the JSON rows of the table's row maker."""
+        import json
+
         assert self.file is not None
         self.file.write(self.rows([json.loads(r) for r in bytes(rows).splitlines()]))
 
@@ -184,6 +190,8 @@ class _Vcd(_Dump):
         text = self.times.get(line)
         if text is None:
             raise _OutputFailed(f"line {line}: the group named time took no part, and a word needs a time")
+        import re
+
         seconds = re.fullmatch(r"\s*([0-9]+)(?:\.([0-9]+))?\s*", text, re.ASCII)
         if seconds is None:
             raise _OutputFailed(f"line {line}: time {text!r} is not a number of seconds")
@@ -213,7 +221,7 @@ class _Vcd(_Dump):
         return f"#{self.time + 1}\n".encode("ascii")
 
 
-def _gtkwave_filter(parser: argparse.ArgumentParser, name: str) -> int:
+def _gtkwave_filter(name: str) -> int:
     """GTKWave's translate filter process: each line a value as GTKWave
     shows it, in hexadecimal; each answer one line, flushed, the field's
     text (the word's report, its lines joined by "; ", for word); a value
@@ -221,7 +229,7 @@ def _gtkwave_filter(parser: argparse.ArgumentParser, name: str) -> int:
     from . import report
     by_name = {f.name: f for f in FIELDS}
     if name != "word" and name not in by_name:
-        parser.error(f"--gtkwave-filter: ctlword has no field named {name!r} (it has {', '.join(by_name)}, and word)")
+        _refuse(f"--gtkwave-filter: ctlword has no field named {name!r} (it has {', '.join(by_name)}, and word)")
     field = by_name.get(name)
     for line in sys.stdin:
         given = line.strip()
@@ -248,83 +256,136 @@ class _ReaderGone(Exception):
     """The reader of standard output went away: the end, quietly."""
 
 
-class _Formatter(argparse.HelpFormatter):
-    """argparse's own help, as wide as the terminal as argparse finds it,
-    but found without importing shutil for every run (argparse makes a
-    formatter for each argument added, and its width is only read by
-    --help)."""
+# The options, as argparse takes them: argparse reads the command line from
+# them, and so does _plain_args where the line is of the commonest kind.
+_OPTIONS: dict[str, dict[str, Any]] = {
+    "--find": dict(metavar="REGEX", action="append",
+                   help="read every match on a line: its group named word, else its only group; "
+                        "given more than once, every pattern's matches in the order they stand"),
+    "--json": dict(action="store_true", help="one JSON object a word"),
+    "--fields": dict(metavar="F,...", help="show only these fields, in this order"),
+    "--where": dict(metavar="CONDITION",
+                    help="only the words for which it holds: FIELD == VALUE (!=, <, <=, >, >=), "
+                         "FIELD in (VALUE, ...), FIELD, warns, reserved, with and, or, not and ( )"),
+    "--changed-only": dict(action="store_true", help="only the rows where a shown field changed, and the first"),
+    "--raw": dict(choices=("le", "be"), help="the files are packed 32-bit words in this byte order"),
+    "--pcap": dict(metavar="FILE",
+                   help="write the words to FILE as packets for Wireshark (link type USER0, with "
+                        "ctlword.lua from share/ctlword), in place of the table"),
+    "--vcd": dict(metavar="FILE",
+                  help="write the words to FILE as a Value Change Dump for GTKWave, the word and each "
+                       "field a signal, a row a time step (or the seconds a --find group named time "
+                       "holds), in place of the table"),
+    "--gtkwave-filter": dict(metavar="FIELD",
+                             help="be GTKWave's translate filter process for FIELD (or word): a value in "
+                                  "hexadecimal a line in, its text a line out"),
+    "--diff": dict(nargs=2, metavar=("A", "B"),
+                   help="the words of log A against those of log B, aligned as diff aligns lines"),
+}
 
-    def __init__(self, prog: str) -> None:
+
+def _width() -> int:
+    """The help's width, as argparse finds it, but found without importing
+    shutil (argparse makes a formatter for each argument added, and its
+    width is only read by --help)."""
+    try:
+        columns = int(os.environ.get("COLUMNS", "0"))
+    except ValueError:
+        columns = 0
+    if columns <= 0:
         try:
-            columns = int(os.environ.get("COLUMNS", "0"))
-        except ValueError:
+            columns = os.get_terminal_size(sys.__stdout__.fileno()).columns
+        except (AttributeError, ValueError, OSError):
             columns = 0
-        if columns <= 0:
-            try:
-                columns = os.get_terminal_size(sys.__stdout__.fileno()).columns
-            except (AttributeError, ValueError, OSError):
-                columns = 0
-        super().__init__(prog, width=(columns or 80) - 2)
+    return (columns or 80) - 2
 
 
 def _parser() -> argparse.ArgumentParser:
+    import argparse
+
     parser = argparse.ArgumentParser(prog=PROG, description="Decode logs of drawing-control words into a table.",
-                                     formatter_class=_Formatter)
-    parser.add_argument("--find", metavar="REGEX", action="append",
-                        help="read every match on a line: its group named word, else its only group; "
-                             "given more than once, every pattern's matches in the order they stand")
-    parser.add_argument("--json", action="store_true", help="one JSON object a word")
-    parser.add_argument("--fields", metavar="F,...", help="show only these fields, in this order")
-    parser.add_argument("--where", metavar="CONDITION",
-                        help="only the words for which it holds: FIELD == VALUE (!=, <, <=, >, >=), "
-                             "FIELD in (VALUE, ...), FIELD, warns, reserved, with and, or, not and ( )")
-    parser.add_argument("--changed-only", action="store_true",
-                        help="only the rows where a shown field changed, and the first")
-    parser.add_argument("--raw", choices=("le", "be"), help="the files are packed 32-bit words in this byte order")
-    parser.add_argument("--pcap", metavar="FILE",
-                        help="write the words to FILE as packets for Wireshark (link type USER0, with "
-                             "ctlword.lua from share/ctlword), in place of the table")
-    parser.add_argument("--vcd", metavar="FILE",
-                        help="write the words to FILE as a Value Change Dump for GTKWave, the word and each "
-                             "field a signal, a row a time step (or the seconds a --find group named time "
-                             "holds), in place of the table")
-    parser.add_argument("--gtkwave-filter", metavar="FIELD",
-                        help="be GTKWave's translate filter process for FIELD (or word): a value in "
-                             "hexadecimal a line in, its text a line out")
-    parser.add_argument("--diff", nargs=2, metavar=("A", "B"),
-                        help="the words of log A against those of log B, aligned as diff aligns lines")
+                                     formatter_class=lambda prog: argparse.HelpFormatter(prog, width=_width()))
+    for name, how in _OPTIONS.items():
+        parser.add_argument(name, **how)
     parser.add_argument("files", nargs="*", metavar="FILE", help="the logs (standard input: -)")
     return parser
 
 
-def _pattern(parser: argparse.ArgumentParser, text: str) -> tuple[re.Pattern[str], int]:
+def _refuse(message: str) -> NoReturn:
+    """Bad usage: argparse's usage line and message, and the status 2."""
+    _parser().error(message)
+
+
+def _plain_args(argv: Sequence[str]) -> Optional[dict[str, Any]]:
+    """The command line as argparse reads it, where it is whole option names,
+    each with its values, and one run of files, no value or file starting
+    with - but - itself; None for any other, which argparse reads (and
+    refuses where it is wrong)."""
+    args: dict[str, Any] = {name[2:].replace("-", "_"): False if how.get("action") == "store_true" else None
+                            for name, how in _OPTIONS.items()}
+    args["files"] = []
+    files_ended = False
+    k = 0
+    while k < len(argv):
+        given = argv[k]
+        k += 1
+        if given == "-" or not given.startswith("-"):
+            if files_ended:
+                return None  # argparse takes one run of files, and refuses a second
+            args["files"].append(given)
+            continue
+        how = _OPTIONS.get(given)
+        if how is None:
+            return None
+        files_ended = bool(args["files"])
+        dest = given[2:].replace("-", "_")
+        if how.get("action") == "store_true":
+            args[dest] = True
+            continue
+        count = how.get("nargs", 1)
+        values = list(argv[k:k + count])
+        k += count
+        if len(values) < count or any(v.startswith("-") and v != "-" for v in values):
+            return None
+        if "choices" in how and values[0] not in how["choices"]:
+            return None
+        if how.get("action") == "append":
+            args[dest] = (args[dest] or []) + values
+        else:
+            args[dest] = values if "nargs" in how else values[0]
+    return args
+
+
+def _pattern(text: str) -> tuple[re.Pattern[str], int]:
     """The pattern and the group that holds the word: the one named word, or
     the only one; with more and none named, which one is meant cannot be
     told, and the pattern is refused."""
+    import re
+
     try:
         pattern = re.compile(text, re.MULTILINE)
     except re.error as e:
-        parser.error(f"bad --find pattern {text!r}: {e}")
+        _refuse(f"bad --find pattern {text!r}: {e}")
     if pattern.groups == 0:
-        parser.error(f"--find {text!r} has no group: put the word in one, as in 'ctl=(0x[0-9a-f]+)'")
+        _refuse(f"--find {text!r} has no group: put the word in one, as in 'ctl=(0x[0-9a-f]+)'")
     if pattern.groups > 1 and "word" not in pattern.groupindex:
-        parser.error(f"--find {text!r} has {pattern.groups} groups and none named word: name the word's "
+        _refuse(f"--find {text!r} has {pattern.groups} groups and none named word: name the word's "
                      "group (?P<word>...), or make the others (?:...)")
     return pattern, pattern.groupindex.get("word", 1)
 
 
-def _rows(parser: argparse.ArgumentParser, args: argparse.Namespace) -> _TraceRows:
+def _rows(args: _Args) -> _TraceRows:
     """The rows of the fields --fields names, each looked up by the module."""
     names = [] if args.fields is None else [n.strip() for n in args.fields.split(",")]
     try:
         rows = _TraceRows(args.json, names, args.changed_only, args.raw is not None)
     except TypeError as e:
-        parser.error(f"--fields: {e} (it has {', '.join(f.name for f in FIELDS)})")
+        _refuse(f"--fields: {e} (it has {', '.join(f.name for f in FIELDS)})")
     if args.where is not None:
         try:
             rows.where(args.where)
         except ValueError as e:
-            parser.error(f"--where {args.where!r}: {e}")
+            _refuse(f"--where {args.where!r}: {e}")
     return rows
 
 
@@ -434,6 +495,8 @@ def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
     """The literal and the set of a pattern of that form, the set as 256
     bytes, one a byte, non-zero for each of the set's; None for any other
     pattern, or one with a character outside ASCII or a flag."""
+    import re
+
     m = re.fullmatch(_SIMPLE, pattern.pattern)
     if m is None or not pattern.pattern.isascii() or pattern.flags & ~(re.UNICODE | re.MULTILINE):
         return None
@@ -462,6 +525,8 @@ class _Found:
     its matches' (None for another pattern's)."""
 
     def __init__(self, patterns: list[tuple[re.Pattern[str], int]], fast: bool = True) -> None:
+        import re
+
         self.patterns = [(p, group, re.search(_LINE_BOUND, p.pattern) is not None) for p, group in patterns]
         self.timed = any("time" in p.groupindex for p, _ in patterns)
         self.simple = _simple(patterns[0][0]) if fast and len(patterns) == 1 else None
@@ -583,12 +648,12 @@ def _write(out: BinaryIO, data: "bytes | memoryview") -> None:
         raise _OutputFailed(e.strerror or str(e)) from None
 
 
-def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
+def _read(path: str, label: str, rows: _TraceRows, args: _Args,
           found: Optional[_Found], out: BinaryIO) -> None:
     f, name, mine = _opened(path)
     gzip = sys.modules.get("gzip")
     live = (gzip is not None and isinstance(f, gzip.GzipFile)) or _is_live(f)
-    rows.start(label, json.dumps(name))
+    rows.start(label, _json_string(name))
     timed = getattr(out, "timed", None)  # an output that takes each line's time (--vcd)
     line = offset = 0
     try:
@@ -619,24 +684,40 @@ def _read(path: str, label: str, rows: _TraceRows, args: argparse.Namespace,
         raise Failed(f"{name}: its last {offset % 4} bytes are not a whole 32-bit word, and are not read")
 
 
+def _json_string(text: str) -> str:
+    """text as a JSON string, as json.dumps writes it: a name of printable
+    ASCII without a quote or a backslash, the commonest, without json."""
+    if text.isascii() and text.isprintable() and '"' not in text and "\\" not in text:
+        return f'"{text}"'
+    import json
+
+    return json.dumps(text)
+
+
 def main(argv: Optional[Sequence[str]] = None) -> int:
-    parser = _parser()
-    args = parser.parse_args(argv)
+    argv = sys.argv[1:] if argv is None else argv
+    plain = _plain_args(argv)
+    if plain is not None:
+        import types
+
+        args: _Args = types.SimpleNamespace(**plain)
+    else:
+        args = _parser().parse_args(argv)
     if args.raw and args.find:
-        parser.error("--raw reads packed words: it takes no --find")
-    found = _Found([_pattern(parser, text) for text in args.find]) if args.find is not None else None
+        _refuse("--raw reads packed words: it takes no --find")
+    found = _Found([_pattern(text) for text in args.find]) if args.find is not None else None
     if args.diff is not None and (args.files or args.where is not None or args.changed_only):
-        parser.error("--diff compares its two logs: it takes no other file, no --where and no --changed-only")
+        _refuse("--diff compares its two logs: it takes no other file, no --where and no --changed-only")
     if args.gtkwave_filter is not None:
-        return _gtkwave_filter(parser, args.gtkwave_filter)
+        return _gtkwave_filter(args.gtkwave_filter)
     dump = args.pcap if args.pcap is not None else args.vcd
     if dump is not None:
         if args.diff is not None or (args.pcap is not None and args.vcd is not None):
-            parser.error("--pcap and --vcd each write the words of the logs: one of them, and no --diff")
+            _refuse("--pcap and --vcd each write the words of the logs: one of them, and no --diff")
         args.json = True  # the packets and the changes are made of the rows' JSON
         if args.vcd is not None:
             args.fields = None  # every field is a signal
-    rows = _rows(parser, args)
+    rows = _rows(args)
     if dump is not None:
         return _write_dump(args, rows, found, _Pcap if args.pcap is not None else _Vcd, dump)
     if sys.stdout is None:
@@ -645,7 +726,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     out = sys.stdout.buffer
     if args.diff is not None:
         try:
-            return _diff(parser, args, found, rows, out)
+            return _diff(args, found, rows, out)
         except _OutputFailed as e:
             print(f"{PROG}: standard output: {e}", file=sys.stderr)
             _quiet_stdout()
@@ -670,7 +751,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     return _finish(rows, found, args, status)
 
 
-def _finish(rows: _TraceRows, found: Optional[_Found], args: argparse.Namespace, status: int) -> int:
+def _finish(rows: _TraceRows, found: Optional[_Found], args: _Args, status: int) -> int:
     """What the reading passed over, a line each, and the status: 1 where
     no word was found in the inputs read (as grep), or none for which --where
     holds."""
@@ -685,7 +766,7 @@ def _finish(rows: _TraceRows, found: Optional[_Found], args: argparse.Namespace,
     return status
 
 
-def _write_dump(args: argparse.Namespace, rows: _TraceRows, found: Optional[_Found],
+def _write_dump(args: _Args, rows: _TraceRows, found: Optional[_Found],
                 kind: "type[_Dump]", path: str) -> int:
     """The words of the logs as packets (--pcap) or changes (--vcd) in path:
     one line on standard error and status 1 where it cannot be written, and
@@ -734,6 +815,8 @@ class _Words:
         self.words = array("I")
 
     def write(self, rows: "bytes | memoryview") -> None:
+        import re
+
         for m in re.finditer(self.ROW, bytes(rows)):
             self.places.append(int(m.group(1)))
             self.words.append(int(m.group(2)))
@@ -742,7 +825,7 @@ class _Words:
         pass
 
 
-def _words_read(path: str, args: argparse.Namespace, found: Optional[_Found]) -> _Words:
+def _words_read(path: str, args: _Args, found: Optional[_Found]) -> _Words:
     """Each word of a log with its line (or offset), read as the table reads it."""
     kept = _Words()
     # Rows of one field, the shortest the row maker makes: only their
@@ -766,7 +849,7 @@ def _alike(a: Any, b: Any, limit: int, from_end: bool) -> int:
     return n
 
 
-def _diff(parser: argparse.ArgumentParser, args: argparse.Namespace, found: Optional[_Found],
+def _diff(args: _Args, found: Optional[_Found],
           rows: _TraceRows, out: BinaryIO) -> int:
     """The words of two logs aligned as diff aligns lines: each changed pair
     as the word removed (-) then the word added (+), marked where its fields
@@ -789,7 +872,7 @@ def _diff(parser: argparse.ArgumentParser, args: argparse.Namespace, found: Opti
     _write(out, rows.header().encode("ascii"))
 
     def show(sign: str, path: str, side: _Words, k: int, fresh: bool) -> None:
-        label, name = f"{sign}{path}:", json.dumps(path)
+        label, name = f"{sign}{path}:", _json_string(path)
         if fresh:
             rows.start(label, name)
         else:
@@ -822,7 +905,7 @@ def _counted(n: int, one: str, many: str) -> str:
     return f"{n} {one if n == 1 else many}"
 
 
-def _said(rows: _TraceRows, found: Optional[_Found], args: argparse.Namespace) -> list[str]:
+def _said(rows: _TraceRows, found: Optional[_Found], args: _Args) -> list[str]:
     """What the reading passed over, a line each: the texts without a digit,
     the matches without a word, and lines read only in part."""
     out = []
@@ -861,6 +944,8 @@ def run() -> int:
         _quiet_stdout()
         return 0
     except KeyboardInterrupt:
+        import signal
+
         return 128 + signal.SIGINT
 
 

@@ -291,6 +291,14 @@ def test_the_public_names():
     assert ctlword.__all__ == ["FIELDS", "RESERVED_MASK", "Field", "Where", "Word", "decode", "encode", "fields_of",
                                "read_hexval", "report", "where", *enums]
     assert not [n for n in dir(ctlword._ctlword) if "split_loop" in n]
+    # The enums are made when first asked for, and import * and dir() see
+    # them as the module's own.
+    made = {}
+    exec("from ctlword import *", made)  # noqa: S102
+    assert [made[n] for n in enums] == [getattr(ctlword, n) for n in enums] == list(ctlword._values.BY_FIELD.values())
+    assert set(enums) <= set(dir(ctlword))
+    with pytest.raises(AttributeError, match="module 'ctlword' has no attribute 'Colour'"):
+        ctlword.Colour
 
 
 def test_field_says_what_it_is():

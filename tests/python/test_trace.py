@@ -651,3 +651,42 @@ def test_other_patterns_are_left_to_re(pattern):
     from ctlword.__main__ import _simple
 
     assert _simple(re.compile(pattern, re.MULTILINE)) is None
+
+
+# The commonest command lines are read without argparse, as argparse reads
+# them; any other is argparse's to read or to refuse.
+ARGV_PIECES = ["--find", "--json", "--fields", "--where", "--changed-only", "--raw", "--pcap", "--vcd",
+               "--gtkwave-filter", "--diff", "--js", "--json=", "--find=x", "-h", "--", "-", "-x", "", "le", "be",
+               "log", "a b", "(x)", "bop,atype", "-1"]
+
+
+@pytest.mark.parametrize("argv", [
+    [], ["-"], ["log"], ["--json", "a", "b"], ["a", "b", "--json"], ["--find", "ctl=(x)", "--find", "(y)", "-"],
+    ["--fields", "bop", "--changed-only", "--where", "bop != 12", "log"], ["--raw", "be", "dump"],
+    ["--diff", "a", "b"], ["--vcd", "out.vcd", "log"], ["--gtkwave-filter", "bop"],
+])
+def test_common_command_lines_are_read_plainly(argv):
+    from ctlword.__main__ import _parser, _plain_args
+
+    assert _plain_args(argv) == vars(_parser().parse_args(argv))
+
+
+@settings(max_examples=500, deadline=None)
+@given(st.lists(st.sampled_from(ARGV_PIECES), max_size=7))
+def test_a_plain_reading_is_argparses(argv):
+    from ctlword.__main__ import _parser, _plain_args
+
+    plain = _plain_args(argv)
+    if plain is None:
+        return  # argparse's to read
+    assert plain == vars(_parser().parse_args(argv))
+
+
+def test_a_plain_run_imports_no_more_than_it_needs():
+    # argparse, re and json (and enum under them) are a third of a start:
+    # a run of plain words needs none of them.
+    script = ("import runpy, sys\nsys.argv = ['ctlword', sys.argv[1]]\n"
+              "try:\n    runpy.run_module('ctlword', run_name='__main__')\nexcept SystemExit:\n    pass\n"
+              "print(' '.join(m for m in ('argparse', 're', 'json', 'enum', 'ctlword._values') if m in sys.modules))")
+    run = subprocess.run([sys.executable, "-c", script, WORDS], capture_output=True, check=True)
+    assert run.stdout.decode().splitlines()[-1] == ""
