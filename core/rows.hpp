@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,17 +34,6 @@ namespace rows_detail {
 // longer line is read from its first bytes, as the kernel would refuse it
 // anyway and the reading stops at the first non-digit long before.
 inline constexpr std::size_t line_room = std::size_t{32} * 4096;
-
-inline void append_number(std::string& out, std::uint64_t n)
-{
-    std::array<char, 20> digits{};
-    std::size_t first = digits.size();
-    do {
-        digits[--first] = static_cast<char>('0' + n % 10U);
-        n /= 10U;
-    } while (n != 0);
-    out.append(digits.data() + first, digits.size() - first);
-}
 
 inline void pad(std::string& out, std::size_t from, std::size_t width)
 {
@@ -67,19 +57,98 @@ inline bool wider_than_word(std::string_view used)
     const std::size_t first = used.find_first_not_of('0', at);
     return first != std::string_view::npos && used.size() - first > 8;
 }
-// The reserved bits set in a word, lowest first, each after the separator
-// but the first.
-inline void append_reserved_bits(std::string& out, std::uint32_t word, std::string_view separator)
-{
-    const std::uint32_t set = word & layout::reserved;
-    bool more = false;
-    for (unsigned bit = 0; bit < 32; ++bit) {
-        if (((set >> bit) & 1U) != 0) {
-            out += more ? separator : "";
-            append_number(out, bit);
-            more = true;
+// The rows' bytes, written a row at a time into room made for the longest
+// row first: each piece is copied in at a pointer, without the check of
+// room and the call that each std::string append makes, which were most
+// of a row's cost.
+class row_buffer {
+public:
+    // Room for n bytes after those written; write at the pointer, then
+    // say where the writing ended.
+    [[nodiscard]] char* room(std::size_t n)
+    {
+        if (capacity_ - size_ < n) {
+            const std::size_t capacity = std::max(size_ + n, 2 * capacity_);
+            std::unique_ptr<char[]> bigger(new char[capacity]);
+            if (size_ != 0) {
+                std::memcpy(bigger.get(), data_.get(), size_);
+            }
+            data_ = std::move(bigger);
+            capacity_ = capacity;
+        }
+        return data_.get() + size_;
+    }
+    void written_to(const char* end) noexcept
+    {
+        size_ = static_cast<std::size_t>(end - data_.get());
+    }
+    void clear() noexcept { size_ = 0; }
+    [[nodiscard]] std::string_view view() const noexcept { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Writes at a pointer into a row_buffer's room.
+struct writer {
+    char* at;
+
+    void put(std::string_view s) noexcept
+    {
+        std::memcpy(at, s.data(), s.size());
+        at += s.size();
+    }
+    void put(char c) noexcept { *at++ = c; }
+    void spaces(std::size_t n) noexcept
+    {
+        std::memset(at, ' ', n);
+        at += n;
+    }
+    void number(std::uint64_t n) noexcept
+    {
+        std::array<char, 20> digits{};
+        std::size_t first = digits.size();
+        do {
+            digits[--first] = static_cast<char>('0' + n % 10U);
+            n /= 10U;
+        } while (n != 0);
+        put(std::string_view(digits.data() + first, digits.size() - first));
+    }
+    void digits8(std::uint32_t v) noexcept
+    {
+        static constexpr std::string_view hex = "0123456789abcdef";
+        for (int shift = 28; shift >= 0; shift -= 4) {
+            *at++ = hex[(v >> static_cast<unsigned>(shift)) & 15U];
         }
     }
+    // The reserved bits set in a word, lowest first, each after the
+    // separator but the first.
+    void reserved_bits(std::uint32_t word, std::string_view separator) noexcept
+    {
+        const std::uint32_t set = word & layout::reserved;
+        bool more = false;
+        for (unsigned bit = 0; bit < 32; ++bit) {
+            if (((set >> bit) & 1U) != 0) {
+                if (more) {
+                    put(separator);
+                }
+                number(bit);
+                more = true;
+            }
+        }
+    }
+};
+
+// The reserved bits set in a word, as writer::reserved_bits writes them,
+// after what out holds.
+inline void append_reserved_bits(std::string& out, std::uint32_t word, std::string_view separator)
+{
+    std::string bits(32 * (2 + separator.size()), '\0');
+    writer w{bits.data()};
+    w.reserved_bits(word, separator);
+    out.append(bits.data(), static_cast<std::size_t>(w.at - bits.data()));
 }
 }  // namespace rows_detail
 
@@ -188,8 +257,10 @@ public:
                 width = std::max(width, std::to_string(v).size() + 1 + f->texts.of(v).size());
             }
             widths_.push_back(width + 1);
-            std::vector<std::string> cells;
+            std::string cells;
+            std::size_t cell_size = 0;
             std::vector<std::string> objects;
+            std::size_t longest_object = 0;
             for (std::uint32_t v = 0; v <= f->max(); ++v) {
                 std::string cell = std::to_string(v) + " " + std::string(f->texts.of(v));
                 cell.resize(width, ' ');
@@ -197,13 +268,17 @@ public:
                     std::string marked = f->is_reserved(v) ? " !" : "  ";
                     marked += changed;
                     marked += cell;
-                    cells.push_back(std::move(marked));
+                    cells += marked;
+                    cell_size = marked.size();
                 }
                 objects.push_back(", " + row::field_member(*f, v));
+                longest_object = std::max(longest_object, objects.back().size());
             }
             cells_.push_back(std::move(cells));
+            cell_sizes_.push_back(cell_size);
             objects_.push_back(std::move(objects));
             quoted_.push_back(", \"" + std::string(f->name) + "\"");
+            room_ += std::max(cell_size, longest_object) + quoted_.back().size();
         }
     }
 
@@ -359,7 +434,7 @@ public:
     [[nodiscard]] std::string_view take() noexcept
     {
         taken_ = true;
-        return out_;
+        return out_.view();
     }
 
     [[nodiscard]] std::uint64_t skipped() const noexcept { return skipped_; }
@@ -431,78 +506,99 @@ private:
         }
     }
 
+    // Room for any row: its pieces at their longest, the label, the file's
+    // name and the first column aside, and more than the fixed texts take.
+    [[nodiscard]] char* row_room()
+    {
+        return out_.room(room_ + label_.size() + json_file_.size() + where_width_);
+    }
+
     void table_row(std::uint64_t where, const control_word& w,
                    const std::array<bool, layout::all.size()>& changed, bool wider)
     {
-        const std::size_t start = out_.size();
-        out_ += label_;
-        rows_detail::append_number(out_, where);
-        rows_detail::pad(out_, start, where_width_);
-        out_ += "  ";
-        prose::append_digits8(out_, w.word);
+        char* const start = row_room();
+        rows_detail::writer out{start};
+        out.put(label_);
+        out.number(where);
+        const auto used = static_cast<std::size_t>(out.at - start);
+        out.spaces((used < where_width_ ? where_width_ - used : 0) + 2);
+        out.digits8(w.word);
         for (std::size_t k = 0; k < shown_.size(); ++k) {
-            out_ += cells_[k][2 * shown_[k]->of(w) + (changed[k] ? 1 : 0)];
+            const std::size_t size = cell_sizes_[k];
+            out.put(std::string_view(
+                cells_[k].data() + size * (2 * shown_[k]->of(w) + (changed[k] ? 1 : 0)), size));
         }
         const bool warned = warns(w);
         const bool reserved_set = (w.word & layout::reserved) != 0;
         if (warned || reserved_set || wider) {
-            out_ += warned ? "  warning" : "         ";
+            out.put(warned ? "  warning" : "         ");
         }
         if (reserved_set) {
-            out_ += "  reserved bits ";
-            rows_detail::append_reserved_bits(out_, w.word, " ");
+            out.put("  reserved bits ");
+            out.reserved_bits(w.word, " ");
         }
         if (wider) {
-            out_ += "  wider than 32 bits";
+            out.put("  wider than 32 bits");
         }
-        out_.erase(out_.find_last_not_of(' ') + 1);
-        out_ += '\n';
+        while (out.at[-1] == ' ') {
+            --out.at;
+        }
+        out.put('\n');
+        out_.written_to(out.at);
     }
 
     // "NAME": , a member's name.
-    void member(const row::member& m)
+    static void member(rows_detail::writer& out, const row::member& m) noexcept
     {
-        out_ += '"';
-        out_ += m.name;
-        out_ += "\": ";
+        out.put('"');
+        out.put(m.name);
+        out.put("\": ");
     }
 
     void json_row(std::uint64_t where, const control_word& w,
                   const std::array<bool, layout::all.size()>& changed, bool wider)
     {
-        out_ += "{";
-        member(row::file);
-        out_ += json_file_;
-        out_ += ", ";
-        member(offsets_ ? row::offset : row::line);
-        rows_detail::append_number(out_, where);
-        out_ += ", ";
-        member(row::word);
-        rows_detail::append_number(out_, w.word);
+        rows_detail::writer out{row_room()};
+        out.put('{');
+        member(out, row::file);
+        out.put(json_file_);
+        out.put(", ");
+        member(out, offsets_ ? row::offset : row::line);
+        out.number(where);
+        out.put(", ");
+        member(out, row::word);
+        out.number(w.word);
         for (std::size_t k = 0; k < shown_.size(); ++k) {
-            out_ += objects_[k][shown_[k]->of(w)];
+            out.put(objects_[k][shown_[k]->of(w)]);
         }
-        out_ += ", ";
-        member(row::warning);
-        out_ += warns(w) ? "true" : "false";
-        out_ += ", ";
-        member(row::changed);
-        out_ += "[";
+        out.put(", ");
+        member(out, row::warning);
+        out.put(warns(w) ? "true" : "false");
+        out.put(", ");
+        member(out, row::changed);
+        out.put('[');
         bool more = false;
         for (std::size_t k = 0; k < shown_.size(); ++k) {
             if (changed[k]) {
-                out_.append(quoted_[k], more ? 0 : 2, std::string::npos);
+                out.put(std::string_view(quoted_[k]).substr(more ? 0 : 2));
                 more = true;
             }
         }
-        out_ += "]";
-        row::append_reserved_bits_member(out_, w.word);
-        if (wider) {
-            out_ += ", ";
-            member(row::wider);
-            out_ += "true";
+        out.put(']');
+        if ((w.word & layout::reserved) != 0) {
+            out.put(", ");
+            member(out, row::reserved_bits);
+            out.put('[');
+            out.reserved_bits(w.word, ", ");
+            out.put(']');
         }
-        out_ += "}\n";
+        if (wider) {
+            out.put(", ");
+            member(out, row::wider);
+            out.put("true");
+        }
+        out.put("}\n");
+        out_.written_to(out.at);
     }
 
     bool json_;
@@ -510,14 +606,19 @@ private:
     bool offsets_;
     std::vector<const bit_field*> shown_;
     std::vector<std::size_t> widths_;
-    std::vector<std::vector<std::string>> cells_;
+    // Each shown field's table cells, one after another, all of one size.
+    std::vector<std::string> cells_;
+    std::vector<std::size_t> cell_sizes_;
     std::vector<std::vector<std::string>> objects_;
     // Each shown field's name for the list of those changed: , "NAME".
     std::vector<std::string> quoted_;
     std::string label_;
     std::string json_file_ = "\"-\"";
     std::optional<control_word> previous_;
-    std::string out_;
+    rows_detail::row_buffer out_;
+    // The most any row takes, the label, the file's name and the first
+    // column aside.
+    std::size_t room_ = 512;
     bool taken_ = false;
     std::uint64_t skipped_ = 0;
     std::uint64_t words_ = 0;
