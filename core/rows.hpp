@@ -141,6 +141,80 @@ struct writer {
     }
 };
 
+// Where a literal stands in a text, the leftmost at or after a place, as
+// memmem finds it, but found by two of its bytes first: those two that are
+// rarest in a sample of the text, compared sixteen places at a time, and
+// the whole literal only where both are there. A log's literal is mostly
+// made of bytes that are everywhere in it (0, x, the digits of an
+// address), which is what slows memmem down; any two bytes of it rarely
+// stand at once.
+class literal_finder {
+public:
+    literal_finder(std::string_view literal, std::string_view sample) : literal_(literal)
+    {
+        std::array<std::size_t, 256> seen{};
+        for (const char c : sample) {
+            ++seen[static_cast<unsigned char>(c)];
+        }
+        const auto count = [&](std::size_t k) {
+            return seen[static_cast<unsigned char>(literal[k])] + 1;
+        };
+        std::size_t rarest = SIZE_MAX;
+        for (std::size_t a = 0; a < literal.size(); ++a) {
+            for (std::size_t b = a + 1; b < literal.size(); ++b) {
+                if (count(a) * count(b) < rarest) {
+                    rarest = count(a) * count(b);
+                    first_ = a;
+                    second_ = b;
+                }
+            }
+        }
+    }
+
+    [[nodiscard]] std::size_t find(std::string_view text, std::size_t from) const noexcept
+    {
+        const std::size_t size = literal_.size();
+        if (size == 0 || text.size() < size) {
+            return std::string_view::npos;
+        }
+        const std::size_t last = text.size() - size;  // the last place it may start
+        using bytes16 = unsigned char __attribute__((vector_size(16)));
+        const auto load = [&](std::size_t at) {
+            bytes16 v;
+            std::memcpy(&v, text.data() + at, sizeof v);
+            return v;
+        };
+        const bytes16 one = bytes16{} + static_cast<unsigned char>(literal_[first_]);
+        const bytes16 other = bytes16{} + static_cast<unsigned char>(literal_[second_]);
+        std::size_t at = from;
+        // Sixteen places at a time while the last of them may start it.
+        for (; at + 15 <= last; at += 16) {
+            const auto both = (load(at + first_) == one) & (load(at + second_) == other);
+            std::array<std::uint64_t, 2> halves{};
+            std::memcpy(halves.data(), &both, sizeof halves);
+            if ((halves[0] | halves[1]) == 0) {
+                continue;
+            }
+            for (std::size_t k = 0; k < 16; ++k) {
+                if (both[k] != 0 && std::memcmp(text.data() + at + k, literal_.data(), size) == 0) {
+                    return at + k;
+                }
+            }
+        }
+        for (; at <= last; ++at) {
+            if (std::memcmp(text.data() + at, literal_.data(), size) == 0) {
+                return at;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    std::string_view literal_;
+    std::size_t first_ = 0;
+    std::size_t second_ = 0;
+};
+
 // The reserved bits set in a word, as writer::reserved_bits writes them,
 // after what out holds.
 inline void append_reserved_bits(std::string& out, std::uint32_t word, std::string_view separator)
@@ -385,15 +459,9 @@ public:
         };
         std::uint64_t line = first;
         std::size_t counted = 0;  // the lines are counted up to here
-        // memmem, not find: a literal's first byte (0 of 0x) is often everywhere.
-        const auto next = [&](std::size_t from) {
-            const void* hit = from > text.size() ? nullptr
-                                                 : ::memmem(text.data() + from, text.size() - from,
-                                                            literal.data(), literal.size());
-            return hit == nullptr
-                       ? std::string_view::npos
-                       : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        };
+        // The sample: the chunk's first bytes, as a log's lines are alike.
+        const rows_detail::literal_finder finder(literal, text.substr(0, 4096));
+        const auto next = [&](std::size_t from) { return finder.find(text, from); };
         std::size_t at = literal.empty() ? std::string_view::npos : next(0);
         while (at != std::string_view::npos) {
             const std::size_t begin = at + literal.size();

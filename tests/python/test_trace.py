@@ -629,6 +629,8 @@ def both_readings(pattern, chunk):
     (r"ctl=(?P<word>[0-9a-fA-F]+)", b"ctl=ctl=c0040 ctl="),  # no line feed at the end
     (r"0xfe801c00 0x([0-9a-f]+)", b"0xfe801c00 0xfe801c00 0xc0040\r\n\xff0xfe801c00 0x1234567890\n"),
     (r"a\.a([a-]+)", b"a.a.a-a\n\na.a"),
+    # Matches at every place of a block of sixteen, and one that ends the chunk.
+    (r"ctl=(?P<word>[0-9a-fA-F]+)", b"".join(b"x" * k + b"ctl=1\n" for k in range(40)) + b"ctl=ctl=2"),
 ])
 def test_the_row_maker_finds_what_re_finds_at_the_edges(pattern, chunk):
     fast, slow = both_readings(pattern, chunk)
