@@ -57,6 +57,25 @@ inline bool wider_than_word(std::string_view used)
     const std::size_t first = used.find_first_not_of('0', at);
     return first != std::string_view::npos && used.size() - first > 8;
 }
+// The reserved bits of the layout, lowest first: a row looks at these alone.
+inline constexpr std::size_t reserved_count = [] {
+    std::size_t n = 0;
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        n += (layout::reserved >> bit) & 1U;
+    }
+    return n;
+}();
+inline constexpr std::array<unsigned, reserved_count> reserved_list = [] {
+    std::array<unsigned, reserved_count> bits{};
+    std::size_t k = 0;
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        if (((layout::reserved >> bit) & 1U) != 0) {
+            bits[k++] = bit;
+        }
+    }
+    return bits;
+}();
+
 // The rows' bytes, written a row at a time into room made for the longest
 // row first: each piece is copied in at a pointer, without the check of
 // room and the call that each std::string append makes, which were most
@@ -127,10 +146,9 @@ struct writer {
     // separator but the first.
     void reserved_bits(std::uint32_t word, std::string_view separator) noexcept
     {
-        const std::uint32_t set = word & layout::reserved;
         bool more = false;
-        for (unsigned bit = 0; bit < 32; ++bit) {
-            if (((set >> bit) & 1U) != 0) {
+        for (const unsigned bit : reserved_list) {
+            if (((word >> bit) & 1U) != 0) {
                 if (more) {
                     put(separator);
                 }
