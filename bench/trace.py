@@ -4,7 +4,11 @@
 side by side in one run with grep as a user writes it (LC_ALL=C grep -oE
 with no group, which is the fair yardstick: a group makes grep 3 to 4 times
 slower; with the group; and grep -oP with \\K), and with a plain per-line
-Python script, each the best of ROUNDS (3) runs. The goals:
+Python script, each the best of ROUNDS (5) runs, the commands taken in
+turn so that a slow spell of the machine falls on all of them. Beside each
+of the tool's runs stands what its output alone costs to write (cat of it
+to a file): the table's rows are some 20 times grep's bytes, and JSON's 40
+to 100 times, which no reading can write for less. The goals:
 
 - the table and --json, with --find, on 1,000,000 lines (10 % of them
   writes of the control word), and without it on 1,000,000 lines that are
@@ -31,7 +35,7 @@ import sys
 import tempfile
 import time
 
-ROUNDS = int(os.environ.get("ROUNDS", "3"))
+ROUNDS = int(os.environ.get("ROUNDS", "5"))
 CONTROL = 0xFE801C00  # the control word's register in the made-up map
 FIND = r"0xfe801c00 0x([0-9a-f]+)"
 FIND_NO_GROUP = r"0xfe801c00 0x[0-9a-f]+"
@@ -66,16 +70,30 @@ def log(path, lines, seed=2026):
             f.write(f"W 4 {t:.6f} 1 0x{address:08x} 0x{value:08x} 0x0 0\n")
 
 
-def best(command, out, **kw):
-    """The best time of a command writing to a file (GNU grep, writing to
-    /dev/null, would stop at its first match)."""
-    times = []
+def best(commands, out):
+    """The best time of each of the commands (name: (command, env)), each
+    writing to its own file (GNU grep, writing to /dev/null, would stop at
+    its first match), run in turn ROUNDS times; with the size of its output
+    and the best time cat takes to write that output to a file."""
+    times = {name: [] for name in commands}
     for _ in range(ROUNDS):
-        with open(out, "wb") as f:
-            start = time.perf_counter()
-            subprocess.run(command, stdout=f, check=True, **kw)
-            times.append(time.perf_counter() - start)
-    return min(times)
+        for name, (command, env) in commands.items():
+            with open(f"{out}.{name}", "wb") as f:
+                start = time.perf_counter()
+                subprocess.run(command, stdout=f, check=True, env=env)
+                times[name].append(time.perf_counter() - start)
+    said = {}
+    for name in commands:
+        written = f"{out}.{name}"
+        cat = []
+        for _ in range(ROUNDS):
+            with open(out, "wb") as f:
+                start = time.perf_counter()
+                subprocess.run(["cat", written], stdout=f, check=True)
+                cat.append(time.perf_counter() - start)
+        said[name] = (min(times[name]), os.path.getsize(written), min(cat))
+        os.remove(written)
+    return said
 
 
 def started(command, rounds=20):
@@ -146,36 +164,42 @@ def main():
         me = [sys.executable, "-m", "ctlword"]
         out = os.path.join(work, "out")
         c_locale = {**os.environ, "LC_ALL": "C"}
-        grep = best(["grep", "-oE", FIND_NO_GROUP, trace], out, env=c_locale)
-        grep_group = best(["grep", "-oE", FIND, trace], out, env=c_locale)
-        grep_k = best(["grep", "-oP", FIND_K, trace], out, env=c_locale)
-        table = best(me + ["--find", FIND, trace], out)
-        as_json = best(me + ["--json", "--find", FIND, trace], out)
-        where = best(me + ["--find", FIND, "--where", WHERE, trace], out)
-        plain = best([sys.executable, "-c", PLAIN, FIND, trace], out)
-        grep_words = best(["grep", "-oE", "[0-9a-f]+", words], out, env=c_locale)
-        one_a_line = best(me + [words], out)
-        json_a_line = best(me + ["--json", words], out)
+        ran = best({
+            "grep": (["grep", "-oE", FIND_NO_GROUP, trace], c_locale),
+            "grep_group": (["grep", "-oE", FIND, trace], c_locale),
+            "grep_k": (["grep", "-oP", FIND_K, trace], c_locale),
+            "table": (me + ["--find", FIND, trace], None),
+            "json": (me + ["--json", "--find", FIND, trace], None),
+            "where": (me + ["--find", FIND, "--where", WHERE, trace], None),
+            "plain": ([sys.executable, "-c", PLAIN, FIND, trace], None),
+        }, out)
+        a_line = best({
+            "grep": (["grep", "-oE", "[0-9a-f]+", words], c_locale),
+            "table": (me + [words], None),
+            "json": (me + ["--json", words], None),
+        }, out)
 
-        def rate(seconds, against=None, goal=None, what="lines"):
+        def rate(run, against=None, goal=None, what="lines"):
+            seconds, size, cat = run
             said = f"{seconds:6.2f} s  {1e6 / seconds / 1e6:5.2f} M {what}/s"
             if against is not None:
-                said += f", {seconds / against:.2f} x grep -oE (goal {goal} x)" + judge(seconds <= goal * against)
-            return said
+                said += f", {seconds / against[0]:.2f} x grep -oE (goal {goal} x)" + judge(seconds <= goal * against[0])
+            return said + f"; {size / 1e6:.0f} MB out, written alone in {cat:.2f} s"
 
+        where, table = ran["where"][0], ran["table"][0]
         print(f"1,000,000 lines ({size:.0f} MB), 10 % control words; best of {ROUNDS}:")
-        print(f"  LC_ALL=C grep -oE, no group  {rate(grep)}")
-        print(f"  grep -oE with the group      {rate(grep_group)}")
-        print(f"  grep -oP with \\K            {rate(grep_k)}")
-        print(f"  the table                    {rate(table, grep, 1.5)}")
-        print(f"  --json                       {rate(as_json, grep, 1.5)}")
-        print(f"  --where '{WHERE}'  {rate(where)}, {where / table:.2f} x the table (goal 1.25 x)"
+        print(f"  LC_ALL=C grep -oE, no group  {rate(ran['grep'])}")
+        print(f"  grep -oE with the group      {rate(ran['grep_group'])}")
+        print(f"  grep -oP with \\K            {rate(ran['grep_k'])}")
+        print(f"  the table                    {rate(ran['table'], ran['grep'], 1.5)}")
+        print(f"  --json                       {rate(ran['json'], ran['grep'], 1.5)}")
+        print(f"  --where '{WHERE}'  {rate(ran['where'])}, {where / table:.2f} x the table (goal 1.25 x)"
               + judge(where <= 1.25 * table))
-        print(f"  a plain Python script        {rate(plain)}")
+        print(f"  a plain Python script        {rate(ran['plain'])}")
         print("1,000,000 lines, each a word:")
-        print(f"  LC_ALL=C grep -oE [0-9a-f]+  {rate(grep_words, what='words')}")
-        print(f"  the table                    {rate(one_a_line, grep_words, 1.5, 'words')}")
-        print(f"  --json                       {rate(json_a_line, grep_words, 1.5, 'words')}")
+        print(f"  LC_ALL=C grep -oE [0-9a-f]+  {rate(a_line['grep'], what='words')}")
+        print(f"  the table                    {rate(a_line['table'], a_line['grep'], 1.5, 'words')}")
+        print(f"  --json                       {rate(a_line['json'], a_line['grep'], 1.5, 'words')}")
         os.remove(words)
         bare = started([sys.executable, "-c", "pass"])
         empty = started(me + [os.devnull])
