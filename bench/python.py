@@ -12,7 +12,9 @@
   2 times its time;
 - with numpy, fields_of on a numpy array of 100,000,000 words (NUMPY_WORDS)
   against a numpy copy of it: at most 3 times (one pass over the input, not
-  one per field).
+  one per field); beside it, what making and filling its columns alone
+  costs (numpy.empty and fill, with no split): the columns are 13 bytes a
+  word where the copy is 4, and the kernel zeroes each new page first.
 
 Each figure is the best of a few rounds. The Python loops are written from
 ctlword.FIELDS, so they hold no copy of the layout.
@@ -103,7 +105,10 @@ def main():
         big = numpy.random.default_rng(2026).integers(0, 1 << 32, size=many, dtype=numpy.uint32)
         copy = best(lambda: big.copy())
         columns = best(lambda: ctlword.fields_of(big))
-        print(f"fields_of, a numpy array of {many:,} words: {columns:.2f} s; a numpy copy of it: {copy:.2f} s")
+        dtypes = [c.dtype for c in ctlword.fields_of(big[:1]).values()]
+        filled = best(lambda: [numpy.empty(many, dtype).fill(0) for dtype in dtypes])
+        print(f"fields_of, a numpy array of {many:,} words: {columns:.2f} s; a numpy copy of it: {copy:.2f} s; "
+              f"its {len(dtypes)} columns made and filled alone: {filled:.2f} s ({filled / copy:.2f} x the copy)")
         goals.append(("fields_of against a numpy copy (times slower)", columns / copy, 3, "at most"))
     ok = True
     for what, value, limit, better in goals:
