@@ -159,6 +159,41 @@ struct writer {
     }
 };
 
+// Sixteen bytes of a text, compared at once (GCC's and Clang's vectors: the
+// target's own instructions where it has them, plain code where not).
+using bytes16 = unsigned char __attribute__((vector_size(16)));
+
+inline bytes16 load16(const char* at) noexcept
+{
+    bytes16 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// The line feeds in a text, counted sixteen bytes at a time: the lines
+// between two words found are counted as fast as the words are found.
+inline std::uint64_t feeds_in(std::string_view text) noexcept
+{
+    std::uint64_t n = 0;
+    std::size_t at = 0;
+    const bytes16 feed = bytes16{} + static_cast<unsigned char>('\n');
+    const bytes16 one = bytes16{} + static_cast<unsigned char>(1);
+    while (at + 16 <= text.size()) {
+        // Each lane counts to 255 at the most before it is added up.
+        bytes16 sum{};
+        for (std::size_t k = 0; k < 255 && at + 16 <= text.size(); ++k, at += 16) {
+            sum += (load16(text.data() + at) == feed) & one;
+        }
+        for (std::size_t lane = 0; lane < 16; ++lane) {
+            n += sum[lane];
+        }
+    }
+    for (; at < text.size(); ++at) {
+        n += text[at] == '\n' ? 1 : 0;
+    }
+    return n;
+}
+
 // Where a literal stands in a text, the leftmost at or after a place, as
 // memmem finds it, but found by two of its bytes first: those two that are
 // rarest in a sample of the text, compared sixteen places at a time, and
@@ -196,12 +231,7 @@ public:
             return std::string_view::npos;
         }
         const std::size_t last = text.size() - size;  // the last place it may start
-        using bytes16 = unsigned char __attribute__((vector_size(16)));
-        const auto load = [&](std::size_t at) {
-            bytes16 v;
-            std::memcpy(&v, text.data() + at, sizeof v);
-            return v;
-        };
+        const auto load = [&](std::size_t at) { return load16(text.data() + at); };
         const bytes16 one = bytes16{} + static_cast<unsigned char>(literal_[first_]);
         const bytes16 other = bytes16{} + static_cast<unsigned char>(literal_[second_]);
         std::size_t at = from;
@@ -459,21 +489,9 @@ public:
     {
         fresh();
         const auto member = [&](char c) { return in_set[static_cast<unsigned char>(c)] != 0; };
-        // The line feeds from one place of the text to another, found with
-        // memchr a line at a time.
+        // The line feeds from one place of the text to another.
         const auto feeds = [&](std::size_t from, std::size_t to) {
-            std::uint64_t n = 0;
-            const char* at = text.data() + from;
-            const char* const end = text.data() + to;
-            while (at < end) {
-                const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-                if (feed == nullptr) {
-                    break;
-                }
-                ++n;
-                at = static_cast<const char*>(feed) + 1;
-            }
-            return n;
+            return rows_detail::feeds_in(text.substr(from, to - from));
         };
         std::uint64_t line = first;
         std::size_t counted = 0;  // the lines are counted up to here

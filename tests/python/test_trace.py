@@ -630,7 +630,10 @@ def both_readings(pattern, chunk):
     (r"0xfe801c00 0x([0-9a-f]+)", b"0xfe801c00 0xfe801c00 0xc0040\r\n\xff0xfe801c00 0x1234567890\n"),
     (r"a\.a([a-]+)", b"a.a.a-a\n\na.a"),
     # Matches at every place of a block of sixteen, and one that ends the chunk.
-    (r"ctl=(?P<word>[0-9a-fA-F]+)", b"".join(b"x" * k + b"ctl=1\n" for k in range(40)) + b"ctl=ctl=2"),
+    pytest.param(r"ctl=(?P<word>[0-9a-fA-F]+)", b"".join(b"x" * k + b"ctl=1\n" for k in range(40)) + b"ctl=ctl=2",
+                 id="every-place-of-a-block"),
+    # More line feeds between two words than a count of sixteen at a time holds.
+    pytest.param(r"w([0-9]+)", b"w1\n" + b"\n" * 9000 + b"w2\n" + b"\n" * 5000, id="many-line-feeds"),
 ])
 def test_the_row_maker_finds_what_re_finds_at_the_edges(pattern, chunk):
     fast, slow = both_readings(pattern, chunk)
