@@ -160,15 +160,10 @@ struct writer {
 };
 
 // Sixteen bytes of a text, compared at once (GCC's and Clang's vectors: the
-// target's own instructions where it has them, plain code where not).
+// target's own instructions where it has them, plain code where not). They
+// are copied into a local and never passed or returned, which a target
+// without vector registers (i386) would do another way.
 using bytes16 = unsigned char __attribute__((vector_size(16)));
-
-inline bytes16 load16(const char* at) noexcept
-{
-    bytes16 v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
 
 // The line feeds in a text, counted sixteen bytes at a time: the lines
 // between two words found are counted as fast as the words are found.
@@ -182,7 +177,9 @@ inline std::uint64_t feeds_in(std::string_view text) noexcept
         // Each lane counts to 255 at the most before it is added up.
         bytes16 sum{};
         for (std::size_t k = 0; k < 255 && at + 16 <= text.size(); ++k, at += 16) {
-            sum += (load16(text.data() + at) == feed) & one;
+            bytes16 block;
+            std::memcpy(&block, text.data() + at, sizeof block);
+            sum += (block == feed) & one;
         }
         for (std::size_t lane = 0; lane < 16; ++lane) {
             n += sum[lane];
@@ -231,13 +228,16 @@ public:
             return std::string_view::npos;
         }
         const std::size_t last = text.size() - size;  // the last place it may start
-        const auto load = [&](std::size_t at) { return load16(text.data() + at); };
         const bytes16 one = bytes16{} + static_cast<unsigned char>(literal_[first_]);
         const bytes16 other = bytes16{} + static_cast<unsigned char>(literal_[second_]);
         std::size_t at = from;
         // Sixteen places at a time while the last of them may start it.
         for (; at + 15 <= last; at += 16) {
-            const auto both = (load(at + first_) == one) & (load(at + second_) == other);
+            bytes16 at_first;
+            bytes16 at_second;
+            std::memcpy(&at_first, text.data() + at + first_, sizeof at_first);
+            std::memcpy(&at_second, text.data() + at + second_, sizeof at_second);
+            const auto both = (at_first == one) & (at_second == other);
             std::array<std::uint64_t, 2> halves{};
             std::memcpy(halves.data(), &both, sizeof halves);
             if ((halves[0] | halves[1]) == 0) {
