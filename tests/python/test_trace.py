@@ -695,3 +695,15 @@ def test_a_plain_run_imports_no_more_than_it_needs():
               "print(' '.join(m for m in ('argparse', 're', 'json', 'enum', 'ctlword._values') if m in sys.modules))")
     run = subprocess.run([sys.executable, "-c", script, WORDS], capture_output=True, check=True)
     assert run.stdout.decode().splitlines()[-1] == ""
+
+
+@settings(max_examples=300, deadline=None)
+@given(st.one_of(st.text(), st.text(st.characters(max_codepoint=127))))
+@example("logs/trace.log")
+@example('a"b')
+@example("a\\b")
+@example("a\x7fb")
+def test_a_file_s_json_name_is_json_s(name):
+    from ctlword.__main__ import _json_string
+
+    assert _json_string(name) == json.dumps(name)
