@@ -102,7 +102,11 @@ public:
         size_ = static_cast<std::size_t>(end - data_.get());
     }
     void clear() noexcept { size_ = 0; }
-    [[nodiscard]] std::string_view view() const noexcept { return {data_.get(), size_}; }
+    // Never a null pointer, which a buffer handed to Python must not be.
+    [[nodiscard]] std::string_view view() const noexcept
+    {
+        return data_ ? std::string_view(data_.get(), size_) : std::string_view("", 0);
+    }
 
 private:
     std::unique_ptr<char[]> data_;
