@@ -105,7 +105,7 @@ public:
     // Never a null pointer, which a buffer handed to Python must not be.
     [[nodiscard]] std::string_view view() const noexcept
     {
-        return data_ ? std::string_view(data_.get(), size_) : std::string_view("", 0);
+        return data_ ? std::string_view(data_.get(), size_) : std::string_view("");
     }
 
 private:
