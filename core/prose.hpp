@@ -3,6 +3,7 @@
 // ctlword-derive prints and for the Python module's messages alike.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,13 +33,21 @@ inline std::string listed(const std::vector<std::uint32_t>& values)
     return listed(items);
 }
 
-// The word's 8 hexadecimal digits, at the end of out.
-inline void append_digits8(std::string& out, std::uint32_t v)
+// The word's 8 hexadecimal digits, written at out.
+inline void put_digits8(char* out, std::uint32_t v) noexcept
 {
     static constexpr std::string_view digits = "0123456789abcdef";
     for (int shift = 28; shift >= 0; shift -= 4) {
-        out += digits[(v >> static_cast<unsigned>(shift)) & 15U];
+        *out++ = digits[(v >> static_cast<unsigned>(shift)) & 15U];
     }
+}
+
+// The word's 8 hexadecimal digits, at the end of out.
+inline void append_digits8(std::string& out, std::uint32_t v)
+{
+    std::array<char, 8> digits{};
+    put_digits8(digits.data(), v);
+    out.append(digits.data(), digits.size());
 }
 
 // The word as 0x and 8 hexadecimal digits.

@@ -141,10 +141,8 @@ struct writer {
     }
     void digits8(std::uint32_t v) noexcept
     {
-        static constexpr std::string_view hex = "0123456789abcdef";
-        for (int shift = 28; shift >= 0; shift -= 4) {
-            *at++ = hex[(v >> static_cast<unsigned>(shift)) & 15U];
-        }
+        prose::put_digits8(at, v);
+        at += 8;
     }
     // The reserved bits set in a word, lowest first, each after the
     // separator but the first.
@@ -267,15 +265,6 @@ private:
     std::size_t second_ = 0;
 };
 
-// The reserved bits set in a word, as writer::reserved_bits writes them,
-// after what out holds.
-inline void append_reserved_bits(std::string& out, std::uint32_t word, std::string_view separator)
-{
-    std::string bits(32 * (2 + separator.size()), '\0');
-    writer w{bits.data()};
-    w.reserved_bits(word, separator);
-    out.append(bits.data(), static_cast<std::size_t>(w.at - bits.data()));
-}
 }  // namespace rows_detail
 
 // The members of a word's JSON row, in their order: where the word is
@@ -332,18 +321,34 @@ inline std::string field_member(const bit_field& f, std::uint32_t v)
     return out + "}";
 }
 
-// ", "reserved_bits": [B, ...]" for the reserved bits set, or nothing,
-// after what out holds.
-inline void append_reserved_bits_member(std::string& out, std::uint32_t w)
+// "NAME": , a member's name.
+inline void put_name(rows_detail::writer& out, const member& m) noexcept
+{
+    out.put('"');
+    out.put(m.name);
+    out.put("\": ");
+}
+
+// ", "reserved_bits": [B, ...]" for the reserved bits set, or nothing.
+inline void put_reserved_bits_member(rows_detail::writer& out, std::uint32_t w) noexcept
 {
     if ((w & layout::reserved) == 0) {
         return;
     }
-    out += ", \"";
-    out += reserved_bits.name;
-    out += "\": [";
-    rows_detail::append_reserved_bits(out, w, ", ");
-    out += "]";
+    out.put(", ");
+    put_name(out, reserved_bits);
+    out.put('[');
+    out.reserved_bits(w, ", ");
+    out.put(']');
+}
+
+// The same, after what out holds.
+inline void append_reserved_bits_member(std::string& out, std::uint32_t w)
+{
+    std::string member(reserved_bits.name.size() + 16 + 4 * rows_detail::reserved_count, '\0');
+    rows_detail::writer at{member.data()};
+    put_reserved_bits_member(at, w);
+    out.append(member.data(), static_cast<std::size_t>(at.at - member.data()));
 }
 
 // The word's own members as one JSON object: the word and each field's.
@@ -655,35 +660,27 @@ private:
         out_.written_to(out.at);
     }
 
-    // "NAME": , a member's name.
-    static void member(rows_detail::writer& out, const row::member& m) noexcept
-    {
-        out.put('"');
-        out.put(m.name);
-        out.put("\": ");
-    }
-
     void json_row(std::uint64_t where, const control_word& w,
                   const std::array<bool, layout::all.size()>& changed, bool wider)
     {
         rows_detail::writer out{row_room()};
         out.put('{');
-        member(out, row::file);
+        row::put_name(out, row::file);
         out.put(json_file_);
         out.put(", ");
-        member(out, offsets_ ? row::offset : row::line);
+        row::put_name(out, offsets_ ? row::offset : row::line);
         out.number(where);
         out.put(", ");
-        member(out, row::word);
+        row::put_name(out, row::word);
         out.number(w.word);
         for (std::size_t k = 0; k < shown_.size(); ++k) {
             out.put(objects_[k][shown_[k]->of(w)]);
         }
         out.put(", ");
-        member(out, row::warning);
+        row::put_name(out, row::warning);
         out.put(warns(w) ? "true" : "false");
         out.put(", ");
-        member(out, row::changed);
+        row::put_name(out, row::changed);
         out.put('[');
         bool more = false;
         for (std::size_t k = 0; k < shown_.size(); ++k) {
@@ -693,16 +690,10 @@ private:
             }
         }
         out.put(']');
-        if ((w.word & layout::reserved) != 0) {
-            out.put(", ");
-            member(out, row::reserved_bits);
-            out.put('[');
-            out.reserved_bits(w.word, ", ");
-            out.put(']');
-        }
+        row::put_reserved_bits_member(out, w.word);
         if (wider) {
             out.put(", ");
-            member(out, row::wider);
+            row::put_name(out, row::wider);
             out.put("true");
         }
         out.put("}\n");

@@ -389,8 +389,8 @@ void bind_word_fields(word_class& word)
 py::list reserved_bits_of(std::uint32_t word)
 {
     py::list set;
-    for (unsigned bit = 0; bit < 32; ++bit) {
-        if (((word & layout::reserved) >> bit & 1U) != 0) {
+    for (const unsigned bit : ctlword::rows_detail::reserved_list) {
+        if (((word >> bit) & 1U) != 0) {
             set.append(bit);
         }
     }

@@ -321,7 +321,11 @@ def _plain_args(argv: Sequence[str]) -> Optional[dict[str, Any]]:
     each with its values, and one run of files, no value or file starting
     with - but - itself; None for any other, which argparse reads (and
     refuses where it is wrong)."""
-    args: dict[str, Any] = {name[2:].replace("-", "_"): False if how.get("action") == "store_true" else None
+
+    def dest(name: str) -> str:  # as argparse names an option's attribute
+        return name[2:].replace("-", "_")
+
+    args: dict[str, Any] = {dest(name): False if how.get("action") == "store_true" else None
                             for name, how in _OPTIONS.items()}
     args["files"] = []
     files_ended = False
@@ -338,9 +342,9 @@ def _plain_args(argv: Sequence[str]) -> Optional[dict[str, Any]]:
         if how is None:
             return None
         files_ended = bool(args["files"])
-        dest = given[2:].replace("-", "_")
+        key = dest(given)
         if how.get("action") == "store_true":
-            args[dest] = True
+            args[key] = True
             continue
         count = how.get("nargs", 1)
         values = list(argv[k:k + count])
@@ -350,9 +354,9 @@ def _plain_args(argv: Sequence[str]) -> Optional[dict[str, Any]]:
         if "choices" in how and values[0] not in how["choices"]:
             return None
         if how.get("action") == "append":
-            args[dest] = (args[dest] or []) + values
+            args[key] = (args[key] or []) + values
         else:
-            args[dest] = values if "nargs" in how else values[0]
+            args[key] = values if "nargs" in how else values[0]
     return args
 
 
