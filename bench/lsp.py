@@ -27,10 +27,10 @@ def driver(seed):
     out = []
     for k in range(LINES):
         if k % 20 == 0:
-            out.append(f"    regs->dwgctl = 0x{rng.getrandbits(32):08x}; /* control_word */")
+            out.append(f"    regs->ctlword_reg = 0x{rng.getrandbits(32):08x}; /* control_word */")
         elif k % 20 == 10:
             out.append("    writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT("
-                       f"{rng.randrange(16)}u), base + DWGCTL);")
+                       f"{rng.randrange(16)}u), base + CTLWORD_REG);")
         else:
             out.append(f"    x{k} = y{k} * 0x{rng.getrandbits(16):x} + {k}; /* a line of something else */")
     return "\n".join(out) + "\n"

@@ -36,10 +36,10 @@ import tempfile
 import time
 
 ROUNDS = int(os.environ.get("ROUNDS", "5"))
-CONTROL = 0xFE801C00  # the control word's register in the made-up map
-FIND = r"0xfe801c00 0x([0-9a-f]+)"
-FIND_NO_GROUP = r"0xfe801c00 0x[0-9a-f]+"
-FIND_K = r"0xfe801c00 0x\K[0-9a-f]+"
+CONTROL = 0xFE803E00  # the control word's register in the made-up map
+FIND = r"0xfe803e00 0x([0-9a-f]+)"
+FIND_NO_GROUP = r"0xfe803e00 0x[0-9a-f]+"
+FIND_K = r"0xfe803e00 0x\K[0-9a-f]+"
 WHERE = "atype == blk and bop != source"
 
 # A plain per-line script, the way one is first written: the same rows'

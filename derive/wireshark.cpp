@@ -71,7 +71,7 @@ std::string tshark_markdown()
 {
     std::string filter = warning_filter();
     filter.pop_back();
-    return "    python3 -m ctlword --find '0xfe801c00 0x([0-9a-f]+)' --pcap words.pcap mmio.log\n"
+    return "    python3 -m ctlword --find '0xfe803e00 0x([0-9a-f]+)' --pcap words.pcap mmio.log\n"
            "    tshark -X lua_script:/usr/share/ctlword/ctlword.lua -r words.pcap \\\n"
            "        -Y '" +
            filter +

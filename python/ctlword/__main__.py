@@ -489,7 +489,7 @@ def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
 
 
 # A pattern of the commonest form, a literal and the word's group of one or
-# more of a set of characters ('0xfe801c00 0x([0-9a-f]+)'), whose matches
+# more of a set of characters ('0xfe803e00 0x([0-9a-f]+)'), whose matches
 # the row maker finds itself, as re would find them, and far faster.
 _SIMPLE = (r"(?P<literal>(?:[^.^$*+?{}\[\]\\|()\r\n]|\\[^A-Za-z0-9\r\n])+)"
            r"\((?:\?P<word>)?\[(?P<set>[^\]\\^\r\n][^\]\\\r\n]*)\]\+\)")

@@ -135,11 +135,11 @@ def test_gtkwave_shows_each_field_by_its_value_s_name(dump, tmp_path):
     assert shown.read_text().splitlines() == want
 
 
-TIMED = r"W 4 (?P<time>\S+) 1 0xfe801c00 0x(?P<word>[0-9a-f]+)"
+TIMED = r"W 4 (?P<time>\S+) 1 0xfe803e00 0x(?P<word>[0-9a-f]+)"
 
 
 def timed_dump(tmp_path, stamps):
-    log = "".join(f"W 4 {t} 1 0xfe801c00 0x{w:08x} 0x0 0\nW 4 {t} 1 0xfe800004 0x1 0x0 0\n" for t, w in stamps)
+    log = "".join(f"W 4 {t} 1 0xfe803e00 0x{w:08x} 0x0 0\nW 4 {t} 1 0xfe800004 0x1 0x0 0\n" for t, w in stamps)
     path = tmp_path / "timed.vcd"
     run = subprocess.run([sys.executable, "-m", "ctlword", "--find", TIMED, "--vcd", str(path)],
                          input=log.encode(), capture_output=True, env=ENV)

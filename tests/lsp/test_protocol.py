@@ -173,13 +173,14 @@ def test_diagnostics_follow_each_change_and_clear(server, tmp_path):
 
 
 def test_a_ctlword_file_above_the_document_gives_its_patterns(tmp_path):
-    (tmp_path / ".ctlword").write_text(json.dumps({"find": [r"DWGCTL, (0x[0-9a-f]+)"]}))
+    (tmp_path / ".ctlword").write_text(json.dumps({"find": [r"CTLWORD_REG, (0x[0-9a-f]+)"]}))
     (tmp_path / "src" / "gpu").mkdir(parents=True)
     c = Client(env=ENV)
     c.initialize({"find": ["never"]})  # the file is nearer, and wins
     doc = uri(tmp_path / "src" / "gpu" / "blit.c")
-    got = c.open(doc, "out(DWGCTL, 0x00040040);\nw = 0x00040040; /* control_word */\n")["diagnostics"]
-    assert [(d["range"]["start"], d["message"]) for d in got] == [({"line": 0, "character": 12}, WARNING)]
+    line = "out(CTLWORD_REG, 0x00040040);"
+    got = c.open(doc, line + "\nw = 0x00040040; /* control_word */\n")["diagnostics"]
+    assert [(d["range"]["start"], d["message"]) for d in got] == [({"line": 0, "character": line.index("0x")}, WARNING)]
     assert c.close() == 0
 
 

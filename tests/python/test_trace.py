@@ -574,8 +574,8 @@ def test_wider_texts_and_reserved_values_are_marked():
     opcode = ctlword.FIELDS[0]
     reserved = next(v for v in range(opcode.max + 1) if v in opcode.reserved)
     bit = next(b for b in range(32) if ctlword.RESERVED_MASK >> b & 1)
-    log = (f"W 8 0xfe801c00 0x00000010000c0040\nW 4 0xfe801c00 0x{reserved:x}\n"
-           f"W 4 0xfe801c00 0x{1 << bit:x}\nW 4 0xfe801c00 0x40\n").encode()
+    log = (f"W 8 0xfe803e00 0x00000010000c0040\nW 4 0xfe803e00 0x{reserved:x}\n"
+           f"W 4 0xfe803e00 0x{1 << bit:x}\nW 4 0xfe803e00 0x40\n").encode()
     args = ["--find", r"W \d 0x[0-9a-f]+ (0x[0-9a-f]+)"]
     run = trace("--json", *args, stdin=log)
     found = [json.loads(r) for r in run.stdout.splitlines()]
@@ -598,7 +598,7 @@ def test_wider_texts_and_reserved_values_are_marked():
 # of text its log's lines are made of here: its literal, pieces of it, its
 # set's characters and others.
 FAST_CASES = [
-    (r"0xfe801c00 0x([0-9a-f]+)", ["0xfe801c00 0x", "0xfe801c00 0", "0x", "c0040", "fe801c00 0x", "g"]),
+    (r"0xfe803e00 0x([0-9a-f]+)", ["0xfe803e00 0x", "0xfe803e00 0", "0x", "c0040", "fe803e00 0x", "g"]),
     (r"ctl=(?P<word>[0-9a-fA-F]+)", ["ctl=", "ctl", "=", "c0040", "FfA", "ctl=ctl="]),
     (r"a\.a([a-]+)", ["a.a", "a.", "a", "-", ".", "a.a.a"]),
     (r"w([0-9]+)", ["w", "ww", "9", "09", "x"]),
@@ -627,7 +627,7 @@ def both_readings(pattern, chunk):
 @pytest.mark.parametrize("pattern, chunk", [
     (r"w([0-9]+)", b"w9w9\nw9ww9w\n"),  # a literal right after a match, and one with no word after it
     (r"ctl=(?P<word>[0-9a-fA-F]+)", b"ctl=ctl=c0040 ctl="),  # no line feed at the end
-    (r"0xfe801c00 0x([0-9a-f]+)", b"0xfe801c00 0xfe801c00 0xc0040\r\n\xff0xfe801c00 0x1234567890\n"),
+    (r"0xfe803e00 0x([0-9a-f]+)", b"0xfe803e00 0xfe803e00 0xc0040\r\n\xff0xfe803e00 0x1234567890\n"),
     (r"a\.a([a-]+)", b"a.a.a-a\n\na.a"),
     # Matches at every place of a block of sixteen, and one that ends the chunk.
     pytest.param(r"ctl=(?P<word>[0-9a-fA-F]+)", b"".join(b"x" * k + b"ctl=1\n" for k in range(40)) + b"ctl=ctl=2",
