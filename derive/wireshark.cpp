@@ -20,7 +20,7 @@ std::string lua_string(std::string_view text)
 
 std::string lua_fields()
 {
-    std::string out = "local fields = {}\nlocal order = {}\n";
+    std::string out = "local fields = {}\nlocal order = {}\nlocal bits = {}\n";
     out += R"(fields.word = ProtoField.uint32("ctlword.word", "Word", base.HEX))"
            "\n";
     for (const bit_field& f : layout::all) {
@@ -36,8 +36,30 @@ std::string lua_fields()
         out += lua_string(name) + ", base.DEC, " + name + "_texts, ";
         out += ctlword::prose::hex8(f.mask()) + ", " + lua_string(f.about) + ")\n";
         out += "order[#order + 1] = " + lua_string(name) + "\n";
+        out += "bits." + name + " = {low = " + number(f.low) + ", width = " + number(f.width) +
+               ", reserved = {";
+        std::string sep;
+        for (std::uint32_t v = 0; v <= f.max(); ++v) {
+            if (f.is_reserved(v)) {
+                out += sep + "[" + number(v) + "] = true";
+                sep = ", ";
+            }
+        }
+        out += "}}\n";
     }
-    return out;
+    // Given the word's reserved bits in place, not the value under a mask,
+    // which Wireshark would show shifted down to bit 0.
+    out += "fields.reserved_bits = ProtoField.uint32(\"ctlword.reserved_bits\", \"reserved bits\", "
+           "base.HEX, nil, nil, \"the bits that belong to no field, in place\")\n";
+    out += "local reserved_bits = {";
+    std::string sep;
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        if ((layout::reserved >> bit) & 1U) {
+            out += sep + number(bit);
+            sep = ", ";
+        }
+    }
+    return out + "}\n";
 }
 
 std::string lua_warnings()

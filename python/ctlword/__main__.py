@@ -14,9 +14,9 @@ says so at the end. With --find, every match of REGEX on a line is a word,
 in order, as grep -o finds them: the group named word if the pattern has
 one, else its only group (a pattern with more and none named word is
 refused); --find given more than once reads every pattern's matches, in
-the order they stand on the line. A line or a found text in which the reading finds no
-hexadecimal digit is no word: it is skipped, and standard error says how
-many were at the end. Lines end at \\n or \\r\\n and are read as UTF-8, any
+the order they stand on the line. A line or a found text that does not
+start with a hexadecimal number, as the tool reads one, is no word: it is
+skipped, and standard error says how many were at the end. Lines end at \\n or \\r\\n and are read as UTF-8, any
 byte that is not kept as it is. A file that starts as gzip does is read
 through gzip; one with a NUL byte in its first 64 KiB is binary, and not
 read. With --raw le or --raw be the files are packed 32-bit words (a
@@ -32,7 +32,9 @@ nanosecond, or where a --find pattern has a group named time, at the
 seconds it holds (12.345678); a time before the one above is refused.
 
 --pcap FILE writes the words as packets of link type USER0 for Wireshark,
-with the dissector ctlword.lua from share/ctlword, in place of the table.
+with the dissector ctlword.lua from share/ctlword, in place of the table:
+each at its line in seconds, or at the time its group named time holds.
+With - as FILE, either writes to standard output.
 
 --where CONDITION shows only the words for which it holds: fields compared
 with values by number or by name (FIELD == VALUE, != < <= > >=, FIELD in
@@ -41,6 +43,9 @@ not and parentheses; the marks still say what changed from the word before.
 
 A UTF-8 byte-order mark at a file's start is dropped; a file whose mark
 says UTF-16 or UTF-32 is named as such, and not read.
+
+Where no row is shown, nothing is written, not even the header. Bad usage
+is one line on standard error.
 
 Exit status: 0; 1 when no word was found in the inputs read (as grep), or
 none for which --where holds, when
@@ -68,6 +73,15 @@ if TYPE_CHECKING:
     # The command line, as argparse reads it or as _plain_args does.
     _Args = Union[argparse.Namespace, types.SimpleNamespace]
 
+    from typing import Protocol
+
+    class _Out(Protocol):
+        """Where rows go: standard output, a dump, or what --diff keeps."""
+
+        def write(self, data: "bytes | memoryview", /) -> Any: ...
+
+        def flush(self) -> Any: ...
+
 from . import FIELDS
 from ._ctlword import __version__
 from ._ctlword import _TraceRows
@@ -90,15 +104,27 @@ class Failed(Exception):
     """A file that cannot be read: one line, and the status 1."""
 
 
+class _Untimed(Exception):
+    """A word of the log that has no time a dump can take: one line naming
+    the log and the line, and the status 1."""
+
+
 class _Dump:
     """A file the words are written to in place of the table: written beside
     FILE and renamed into place when whole, so that a failure leaves no
-    half-written file. Each kind gives its head and its rows."""
+    half-written file; - is standard output, as - as an input is standard
+    input. Each kind gives its head and its rows. Where a --find pattern
+    has a group named time, each word stands at the time it holds, in
+    seconds (as mmiotrace, dmesg and QEMU stamp their lines), to the
+    nanosecond; else at its line (or offset)."""
 
-    def __init__(self, path: str) -> None:
+    def __init__(self, path: str, by_time: bool = False) -> None:
         self.path = path
-        self.part = f"{path}.part-{os.getpid()}"
-        self.file: Optional[BinaryIO] = open(self.part, "wb")  # noqa: SIM115  (closed in done or drop)
+        self.by_time = by_time
+        self.times: dict[int, Optional[str]] = {}  # each line's time, where the log gives it
+        self.part = "" if path == "-" else f"{path}.part-{os.getpid()}"
+        self.file: Optional[BinaryIO] = sys.stdout.buffer if not self.part else open(  # noqa: SIM115
+            self.part, "wb")  # (closed in done or drop)
         self.file.write(self.head())
 
     def head(self) -> bytes:
@@ -120,14 +146,35 @@ class _Dump:
     def flush(self) -> None:
         pass
 
+    def timed(self, lines: list[int], times: list[Optional[str]]) -> None:
+        """The times of the lines of the next rows."""
+        self.times = dict(zip(lines, times))
+
+    def stamp(self, line: int) -> int:
+        """The time of the word on the line, in nanoseconds."""
+        text = self.times.get(line)
+        if text is None:
+            raise _Untimed(f"line {line}: the group named time took no part, and a word needs a time")
+        import re
+
+        seconds = re.fullmatch(r"\s*([0-9]+)(?:\.([0-9]+))?\s*", text, re.ASCII)
+        if seconds is None:
+            raise _Untimed(f"line {line}: time {text!r} is not a number of seconds")
+        return int(seconds.group(1)) * 10**9 + int(((seconds.group(2) or "") + "0" * 9)[:9])
+
     def done(self) -> None:
         assert self.file is not None
         self.file.write(self.tail())
+        if not self.part:
+            self.file.flush()
+            return
         self.file.close()
         self.file = None
         os.replace(self.part, self.path)
 
     def drop(self) -> None:
+        if not self.part:
+            return
         if self.file is not None:
             self.file.close()
             self.file = None
@@ -140,40 +187,45 @@ class _Dump:
 class _Pcap(_Dump):
     """The words as a capture file: libpcap's format, link type USER0 (147),
     one packet a word of 4 bytes in network byte order, its time the word's
-    line (or offset) in seconds."""
+    line (or offset) in seconds, or the time its line holds: then in the
+    format whose stamps are in nanoseconds, as the dump's are."""
 
     USER0 = 147
+    MICROSECONDS, NANOSECONDS = 0xA1B2C3D4, 0xA1B23C4D
 
     def head(self) -> bytes:
         import struct  # only here: every other run starts without it
 
-        return struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, self.USER0)
+        magic = self.NANOSECONDS if self.by_time else self.MICROSECONDS
+        return struct.pack("<IHHiIII", magic, 2, 4, 0, 0, 65535, self.USER0)
 
     def rows(self, rows: list[dict[str, Any]]) -> bytes:
         import struct
 
-        return b"".join(struct.pack("<IIII", r.get("line", r.get("offset", 0)) & 0xFFFFFFFF, 0, 4, 4)
-                        + struct.pack(">I", r["word"]) for r in rows)
+        out = []
+        for r in rows:
+            if self.by_time:
+                seconds, fraction = divmod(self.stamp(r["line"]), 10**9)
+            else:
+                seconds, fraction = r.get("line", r.get("offset", 0)), 0
+            out.append(struct.pack("<IIII", seconds & 0xFFFFFFFF, fraction, 4, 4) + struct.pack(">I", r["word"]))
+        return b"".join(out)
 
 
 class _Vcd(_Dump):
     """The words as a Value Change Dump (IEEE 1364): the word, each field
-    and the warning a signal of scope ctlword, a row a time step, or, where
-    a --find pattern has a group named time, the time it holds, in seconds
-    (as mmiotrace, dmesg and QEMU stamp their lines), to the nanosecond.
-    Each time gives the signals that changed. A dump's times only go
+    and the warning a signal of scope ctlword, a row a time step, or the
+    time its line holds. Each time gives the signals that changed. A dump's times only go
     forward: a time before the one above is refused; words that share a
     time are all written, and counted, for a viewer shows only the last."""
 
-    def __init__(self, path: str) -> None:
+    def __init__(self, path: str, by_time: bool = False) -> None:
         self.signals = [("word", 32)] + [(f.name, f.width) for f in FIELDS] + [("warning", 1)]
         self.codes = [chr(33 + k) for k in range(len(self.signals))]
         self.time = 0
-        self.times: dict[int, Optional[str]] = {}  # each line's time, where the log gives it
-        self.by_time = False
         self.shared = 0
         self.last: list[Optional[int]] = [None] * len(self.signals)
-        super().__init__(path)
+        super().__init__(path, by_time)
 
     def head(self) -> bytes:
         head = [f"$version ctlword {__version__} $end", "$timescale 1 ns $end", "$scope module ctlword $end"]
@@ -181,24 +233,11 @@ class _Vcd(_Dump):
         head += ["$upscope $end", "$enddefinitions $end"]
         return ("\n".join(head) + "\n").encode("ascii")
 
-    def timed(self, lines: list[int], times: list[Optional[str]]) -> None:
-        """The times of the lines of the next rows."""
-        self.times = dict(zip(lines, times))
-        self.by_time = True
-
     def _time_of(self, line: int) -> int:
-        text = self.times.get(line)
-        if text is None:
-            raise _OutputFailed(f"line {line}: the group named time took no part, and a word needs a time")
-        import re
-
-        seconds = re.fullmatch(r"\s*([0-9]+)(?:\.([0-9]+))?\s*", text, re.ASCII)
-        if seconds is None:
-            raise _OutputFailed(f"line {line}: time {text!r} is not a number of seconds")
-        ns = int(seconds.group(1)) * 10**9 + int(((seconds.group(2) or "") + "0" * 9)[:9])
+        ns = self.stamp(line)
         if ns < self.time:
-            raise _OutputFailed(f"line {line}: time {text} is before the time of the word above, "
-                                "and a dump's times only go forward")
+            raise _Untimed(f"line {line}: time {self.times[line]} is before the time of the word above, "
+                           "and a dump's times only go forward")
         self.shared += ns == self.time and self.last[0] is not None
         return ns
 
@@ -303,8 +342,12 @@ def _width() -> int:
 def _parser() -> argparse.ArgumentParser:
     import argparse
 
-    parser = argparse.ArgumentParser(prog=PROG, description="Decode logs of drawing-control words into a table.",
-                                     formatter_class=lambda prog: argparse.HelpFormatter(prog, width=_width()))
+    class Parser(argparse.ArgumentParser):
+        def error(self, message: str) -> NoReturn:
+            _refuse(message)
+
+    parser = Parser(prog=PROG, description="Decode logs of drawing-control words into a table.",
+                    formatter_class=lambda prog: argparse.HelpFormatter(prog, width=_width()))
     for name, how in _OPTIONS.items():
         parser.add_argument(name, **how)
     parser.add_argument("files", nargs="*", metavar="FILE", help="the logs (standard input: -)")
@@ -312,8 +355,10 @@ def _parser() -> argparse.ArgumentParser:
 
 
 def _refuse(message: str) -> NoReturn:
-    """Bad usage: argparse's usage line and message, and the status 2."""
-    _parser().error(message)
+    """Bad usage: one line on standard error, and the status 2, as grep
+    and diff say it (argparse's own refusals come here too)."""
+    sys.stderr.write(f"{PROG}: error: {message}\n")
+    sys.exit(2)
 
 
 def _plain_args(argv: Sequence[str]) -> Optional[dict[str, Any]]:
@@ -639,7 +684,25 @@ class _Matches:
             self.no_part.pop()
 
 
-def _write(out: BinaryIO, data: "bytes | memoryview") -> None:
+class _Headed:
+    """Standard output, the table's header put before its first row: where
+    no row is shown, nothing is, as grep and diff print nothing then."""
+
+    def __init__(self, out: BinaryIO, rows: _TraceRows) -> None:
+        self.out, self.rows = out, rows
+        self.headed = False
+
+    def write(self, data: "bytes | memoryview") -> None:
+        if not self.headed:
+            self.headed = True
+            data = self.rows.header().encode("ascii") + data
+        self.out.write(data)
+
+    def flush(self) -> None:
+        self.out.flush()
+
+
+def _write(out: _Out, data: "bytes | memoryview") -> None:
     """The rows at once, flushed, so that a row is seen as soon as it is read."""
     if not data:
         return
@@ -653,7 +716,7 @@ def _write(out: BinaryIO, data: "bytes | memoryview") -> None:
 
 
 def _read(path: str, label: str, rows: _TraceRows, args: _Args,
-          found: Optional[_Found], out: BinaryIO) -> None:
+          found: Optional[_Found], out: _Out) -> None:
     f, name, mine = _opened(path)
     gzip = sys.modules.get("gzip")
     live = (gzip is not None and isinstance(f, gzip.GzipFile)) or _is_live(f)
@@ -727,7 +790,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if sys.stdout is None:
         print(f"{PROG}: standard output: {os.strerror(errno.EBADF)}", file=sys.stderr)
         return 1
-    out = sys.stdout.buffer
+    out = _Headed(sys.stdout.buffer, rows)
     if args.diff is not None:
         try:
             return _diff(args, found, rows, out)
@@ -740,7 +803,6 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if len(paths) > 1:
         rows.label_room(max(len(p) for p in paths) + 1)
     try:
-        _write(out, rows.header().encode("ascii"))
         for path in paths:
             label = (path + ":") if len(paths) > 1 else ""
             try:
@@ -772,20 +834,24 @@ def _finish(rows: _TraceRows, found: Optional[_Found], args: _Args, status: int)
 
 def _write_dump(args: _Args, rows: _TraceRows, found: Optional[_Found],
                 kind: "type[_Dump]", path: str) -> int:
-    """The words of the logs as packets (--pcap) or changes (--vcd) in path:
-    one line on standard error and status 1 where it cannot be written, and
-    no file left."""
-    try:
-        pcap = kind(path)
-    except OSError as e:
-        print(f"{PROG}: {path}: {e.strerror or e}", file=sys.stderr)
+    """The words of the logs as packets (--pcap) or changes (--vcd) in path
+    (- for standard output): one line on standard error and status 1 where
+    it cannot be written, and no file left."""
+    written = "standard output" if path == "-" else path
+    if path == "-" and sys.stdout is None:
+        print(f"{PROG}: {written}: {os.strerror(errno.EBADF)}", file=sys.stderr)
         return 1
-    paths = args.files or ["-"]
-    status = 0
     try:
-        for path in paths:
+        pcap = kind(path, found is not None and found.timed)
+    except OSError as e:
+        print(f"{PROG}: {written}: {e.strerror or e}", file=sys.stderr)
+        return 1
+    status = 0
+    log = ""
+    try:
+        for log in args.files or ["-"]:
             try:
-                _read(path, "", rows, args, found, pcap)  # type: ignore[arg-type]
+                _read(log, "", rows, args, found, pcap)
             except Failed as e:
                 print(f"{PROG}: {e}", file=sys.stderr)
                 status = 1
@@ -794,9 +860,15 @@ def _write_dump(args: _Args, rows: _TraceRows, found: Optional[_Found],
             print(f"{PROG}: {_counted(pcap.shared, 'word shares its time', 'words share their time')} "
                   "with the word before: each is in the dump, and a viewer shows the last of each time",
                   file=sys.stderr)
+    except BrokenPipeError:
+        raise _ReaderGone() from None
+    except _Untimed as e:
+        pcap.drop()
+        print(f"{PROG}: {log}: {e}", file=sys.stderr)
+        return 1
     except (OSError, _OutputFailed) as e:
         pcap.drop()
-        print(f"{PROG}: {path}: {getattr(e, 'strerror', None) or e}", file=sys.stderr)
+        print(f"{PROG}: {written}: {getattr(e, 'strerror', None) or e}", file=sys.stderr)
         return 1
     except BaseException:
         pcap.drop()
@@ -835,7 +907,7 @@ def _words_read(path: str, args: _Args, found: Optional[_Found]) -> _Words:
     # Rows of one field, the shortest the row maker makes: only their
     # places and words are kept.
     rows = _TraceRows(True, [FIELDS[0].name], False, args.raw is not None)
-    _read(path, "", rows, args, found, kept)  # type: ignore[arg-type]
+    _read(path, "", rows, args, found, kept)
     return kept
 
 
@@ -854,7 +926,7 @@ def _alike(a: Any, b: Any, limit: int, from_end: bool) -> int:
 
 
 def _diff(args: _Args, found: Optional[_Found],
-          rows: _TraceRows, out: BinaryIO) -> int:
+          rows: _TraceRows, out: _Out) -> int:
     """The words of two logs aligned as diff aligns lines: each changed pair
     as the word removed (-) then the word added (+), marked where its fields
     differ from the removed one; words removed or added alone as such. The
@@ -873,7 +945,6 @@ def _diff(args: _Args, found: Optional[_Found],
     shorter = min(len(old.words), len(new.words))
     head = _alike(old.words, new.words, shorter, False)
     tail = _alike(old.words, new.words, shorter - head, True)
-    _write(out, rows.header().encode("ascii"))
 
     def show(sign: str, path: str, side: _Words, k: int, fresh: bool) -> None:
         label, name = f"{sign}{path}:", _json_string(path)
@@ -910,13 +981,16 @@ def _counted(n: int, one: str, many: str) -> str:
 
 
 def _said(rows: _TraceRows, found: Optional[_Found], args: _Args) -> list[str]:
-    """What the reading passed over, a line each: the texts without a digit,
-    the matches without a word, and lines read only in part."""
+    """What the reading passed over, a line each: the texts that are no
+    word, the matches without a word, and lines read only in part."""
     out = []
     if rows.skipped:
-        what = _counted(rows.skipped, "line", "lines") if found is None else _counted(
-            rows.skipped, "found text", "found texts")
-        out.append(f"{what} without a hexadecimal digit, skipped")
+        if found is None:
+            out.append(f"{_counted(rows.skipped, 'line', 'lines')} not starting with a hexadecimal number, "
+                       "skipped; --find reads a word inside a line")
+        else:
+            out.append(f"{_counted(rows.skipped, 'found text', 'found texts')} not starting with a hexadecimal "
+                       "number, skipped")
     if rows.wider:
         what = _counted(rows.wider, "line", "lines") if found is None else _counted(
             rows.wider, "found text", "found texts")

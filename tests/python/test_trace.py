@@ -53,7 +53,7 @@ def rows(*args, stdin=b""):
 
 # The whole outputs, run from the log's folder as ctlword-derive names it:
 # the module's reading of a file gives the rows the core makes of it.
-SKIPPED = "python3 -m ctlword: 2 lines without a hexadecimal digit, skipped\n"
+SKIPPED = "python3 -m ctlword: 2 lines not starting with a hexadecimal number, skipped; --find reads a word inside a line\n"
 
 
 def test_table_of_a_log():
@@ -120,7 +120,8 @@ CASES = [
     # One word a line, read by the tool's rules; the last line without a
     # line feed is a line.
     ([], b"40zz\n0x40\n-1\nc0040", [(1, 0x40), (2, 0x40), (3, 0xFFFFFFFF), (4, 0xC0040)]),
-    # A line with no hexadecimal digit is no word (0 is one).
+    # A line that does not start with a hexadecimal number is no word (0
+    # is one), though it holds hexadecimal digits later.
     ([], b"# a comment\n\nword,bop\n0\n", [(4, 0)]),
 ]
 
@@ -137,12 +138,13 @@ def test_what_a_log_reads(args, log, want):
 
 @pytest.mark.parametrize("log, texts, skipped", [
     (b"# a comment\n\nword,bop\n0\n", "lines", 3),
+    (b"reg=0x40\n0\n", "line", 1),
     (b"40\n", "lines", 0),
 ])
-def test_lines_without_a_digit_are_counted(log, texts, skipped):
+def test_lines_that_are_no_word_are_counted(log, texts, skipped):
     run = trace(stdin=log)
     assert run.returncode == 0
-    said = f"{PROG}: {skipped} {texts} without a hexadecimal digit, skipped\n" if skipped else ""
+    said = f"{PROG}: {skipped} {texts} not starting with a hexadecimal number, skipped; --find reads a word inside a line\n" if skipped else ""
     assert run.stderr.decode() == said
 
 
@@ -154,8 +156,8 @@ def test_lines_without_a_digit_are_counted(log, texts, skipped):
     ([], b"40 blit\n41 blit\n42\n", 0,
      ["2 of 3 lines held more than the word, and the rest of each was not read; --find reads a word inside a line"]),
     ([], b"40 blit\n41\n", 0, []),
-    ([], b"zz\n40\n", 0, ["1 line without a hexadecimal digit, skipped"]),
-    ([], b"zz\n", 1, ["1 line without a hexadecimal digit, skipped", "no word found"]),
+    ([], b"zz\n40\n", 0, ["1 line not starting with a hexadecimal number, skipped; --find reads a word inside a line"]),
+    ([], b"zz\n", 1, ["1 line not starting with a hexadecimal number, skipped; --find reads a word inside a line", "no word found"]),
     (["--find", r"ctl=(\w+)"], b"none\n", 1, ["no word found"]),
     ([], b"", 1, ["no word found"]),
 ])
@@ -178,9 +180,10 @@ def test_byte_order_marks(tmp_path):
                                        f"iconv -f {exact} -t UTF-8 makes it one that can be\n")
 
 
-def test_found_texts_without_a_digit_are_counted():
-    run = trace("--find", r"ctl=(\S*)", stdin=b"ctl=zz\nctl=\nctl=40\n")
-    assert (run.returncode, run.stderr.decode()) == (0, f"{PROG}: 2 found texts without a hexadecimal digit, skipped\n")
+def test_found_texts_that_are_no_word_are_counted():
+    run = trace("--find", r"ctl=(\S*)", stdin=b"ctl=zz\nctl=\nctl=x40\nctl=40\n")
+    assert (run.returncode, run.stderr.decode()) == (
+        0, f"{PROG}: 3 found texts not starting with a hexadecimal number, skipped\n")
     assert len(run.stdout.splitlines()) == 2
 
 
@@ -336,13 +339,17 @@ def test_fields_and_changed_only():
         # Which of two groups holds the word cannot be told.
         (["--find", TWO_GROUPS, TRACE], 2, f"{PROG}: error: --find {TWO_GROUPS!r} has 2 groups and none named "
          "word: name the word's group (?P<word>...), or make the others (?:...)\n"),
+        # What argparse itself refuses is one line too, as grep says it.
+        (["--no-such-option", TRACE], 2, f"{PROG}: error: unrecognized arguments: --no-such-option\n"),
+        (["--raw", "middle", TRACE], 2,
+         f"{PROG}: error: argument --raw: invalid choice: 'middle' (choose from 'le', 'be')\n"),
+        (["--diff", TRACE], 2, f"{PROG}: error: argument --diff: expected 2 arguments\n"),
     ],
 )
 def test_errors_are_a_line_and_a_status(args, status, says):
     run = trace(*args)
-    assert run.returncode == status
-    assert run.stderr.decode().splitlines()[-1] + "\n" == says
-    assert b"Traceback" not in run.stderr
+    assert (run.returncode, run.stderr.decode()) == (status, says)
+    assert run.stdout == b""
 
 
 def test_an_unreadable_file_leaves_the_others_read():
@@ -500,6 +507,28 @@ def test_where_with_fields_and_changed_only():
     assert [r.split()[0] for r in only[1:]] == [b"1", b"3"]
 
 
+# Where no row is shown, nothing is: no header, as grep prints nothing.
+@pytest.mark.parametrize("args, log", [
+    (["--where", "bop == nor"], b"40\n"),
+    (["--find", r"ctl=(\w+)"], b"none\n"),
+    ([], b"zz\n"),
+])
+def test_no_row_no_header(args, log):
+    run = trace(*args, stdin=log)
+    assert (run.returncode, run.stdout) == (1, b"")
+
+
+# - as a dump's file is standard output, as - as an input is standard input:
+# the same bytes as the file, and no file named -.
+@pytest.mark.parametrize("option", ["--vcd", "--pcap"])
+def test_a_dump_to_standard_output_is_the_file_s_bytes(tmp_path, option):
+    to_file = trace(option, str(tmp_path / "dump"), TRACE)
+    to_stdout = trace(option, "-", TRACE, cwd=tmp_path)
+    assert (to_file.returncode, to_file.stdout, to_stdout.returncode) == (0, b"", 0)
+    assert to_stdout.stdout == (tmp_path / "dump").read_bytes() and to_stdout.stderr == to_file.stderr
+    assert os.listdir(tmp_path) == ["dump"]
+
+
 # --diff A B: the words aligned as diff aligns lines, each changed pair the
 # word removed then the word added, marked where its fields differ from the
 # removed one; diff's status.
@@ -521,7 +550,7 @@ def test_diff_of_two_logs(tmp_path):
     # Every word starts in one column, the header's too.
     assert len({line.index(" 000") for line in table[1:]}) == 1 and table[0].index("word") == table[1].index("000")
     same = trace("--diff", str(a), str(a))
-    assert (same.returncode, len(same.stdout.splitlines())) == (0, 1)
+    assert (same.returncode, same.stdout, same.stderr) == (0, b"", b"")  # as diff: nothing to show
 
 
 @settings(max_examples=40, deadline=None)

@@ -319,7 +319,7 @@ def word_list(t):
         if not any(c in "0123456789abcdefABCDEF" for c in line):
             # No digit, no word: a marked row, as the trace table skips it.
             check(f"list row {line!r}", (row.text, row.find_elements(By.TAG_NAME, "button")),
-                  ("no word: no hexadecimal digit", []))
+                  ("no word: no hexadecimal number at its start", []))
             continue
         w = tool_value(line)
         check(f"list row {line!r}: word", row.find_element(By.TAG_NAME, "button").text, f"{w:08x}")

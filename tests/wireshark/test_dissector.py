@@ -92,3 +92,35 @@ def test_a_capture_that_cannot_be_written_is_one_line_and_no_file(tmp_path):
     assert run.returncode == 1
     assert run.stderr.decode().startswith("python3 -m ctlword: ") and run.stderr.count(b"\n") == 1
     assert not target.parent.exists()
+
+
+def test_reserved_values_and_bits_are_notes_as_the_language_server_says_them(capture):
+    from ctlword.lsp import reserved_notes
+
+    got = tshark(capture, "-T", "fields", "-E", "separator=/t", "-E", "aggregator=~",
+                 "-e", "ctlword.reserved_bits", "-e", "_ws.expert.message")
+    rows = got.splitlines()
+    assert len(rows) == len(WORDS)
+    for row, word in zip(rows, WORDS):
+        bits, messages = row.split("\t")
+        w = ctlword.decode(word)
+        notes = "; ".join(reserved_notes(word))
+        assert int(bits, 16) == word & ctlword.RESERVED_MASK, hex(word)
+        assert (messages.split("~") if messages else []) == [m for m in [*w.warnings, notes] if m], hex(word)
+    assert any(word >> 31 for word in WORDS)  # bit 31 among them, which no field shows
+
+
+def test_each_packet_stands_at_the_time_its_line_holds(tmp_path):
+    # A log with stamps, written to standard output as - asks, read by tshark
+    # from its standard input; the stamps to the nanosecond.
+    log = b"W 1.5 80000000\nW 2.000000123 6\nW 0.25 40\nW 7 c0040\n"
+    run = subprocess.run([sys.executable, "-m", "ctlword", "--find", r"W (?P<time>\S+) (?P<word>\w+)", "--pcap", "-"],
+                         input=log, capture_output=True, cwd=tmp_path,
+                         env={**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"]})
+    assert (run.returncode, run.stderr) == (0, b"") and os.listdir(tmp_path) == []
+    read = subprocess.run([os.environ["CTLWORD_TSHARK"], "-X", "lua_script:" + os.environ["CTLWORD_DISSECTOR"],
+                           "-r", "-", "-T", "fields", "-E", "separator=,", "-e", "frame.time_epoch",
+                           "-e", "ctlword.word"], input=run.stdout, capture_output=True, text=False, timeout=120)
+    assert read.returncode == 0, read.stderr
+    assert read.stdout.decode().splitlines() == [
+        "1.500000000,0x80000000", "2.000000123,0x00000006", "0.250000000,0x00000040", "7.000000000,0x000c0040"]
