@@ -342,25 +342,6 @@ inline void put_reserved_bits_member(rows_detail::writer& out, std::uint32_t w) 
     out.put(']');
 }
 
-// The same, after what out holds.
-inline void append_reserved_bits_member(std::string& out, std::uint32_t w)
-{
-    std::string member(reserved_bits.name.size() + 16 + 4 * rows_detail::reserved_count, '\0');
-    rows_detail::writer at{member.data()};
-    put_reserved_bits_member(at, w);
-    out.append(member.data(), static_cast<std::size_t>(at.at - member.data()));
-}
-
-// The word's own members as one JSON object: the word and each field's.
-inline std::string word_object(const control_word& w)
-{
-    std::string out = "{\"" + std::string(word.name) + "\": " + std::to_string(w.word);
-    for (const bit_field& f : layout::all) {
-        out += ", " + field_member(f, f.of(w));
-    }
-    append_reserved_bits_member(out, w.word);
-    return out + "}";
-}
 }  // namespace row
 
 class rows {

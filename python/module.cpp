@@ -398,7 +398,7 @@ py::list reserved_bits_of(std::uint32_t word)
 }
 
 // The word's own members of the trace table's JSON row, as json.loads
-// would give the row maker's word_object: the word, each field's value and
+// gives them from a row the row maker made: the word, each field's value and
 // text (and "reserved": true on a reserved value), and the reserved bits
 // that are set. Every key and text is made once, and shared by each dict.
 py::dict word_dict(const ctlword::control_word& w)
@@ -503,16 +503,22 @@ void bind_word_comparing(word_class& word)
             "bit, the reserved ones included, stays.")
         .def(
             "diff",
-            [](const word_view& x, const word_view& other) {
+            [](const word_view& x, py::handle with) {
+                // A Word or an int word, as decode takes it.
+                const ctlword::control_word other =
+                    py::isinstance<word_view>(with) ? with.cast<const word_view&>().w
+                                                    : ctlword::split_control_word(word_of(with));
                 py::list names;
                 for (const ctlword::bit_field& f : layout::all) {
-                    if (x.w.*f.value != other.w.*f.value) {
+                    if (x.w.*f.value != other.*f.value) {
                         names.append(std::string(f.name));
                     }
                 }
                 return py::tuple(names);
             },
-            py::arg("other"), "The names of the fields whose values differ, lowest bit first.")
+            py::arg("other"),
+            "The names of the fields whose values differ from other's (a Word or an int), lowest "
+            "bit first.")
         .def(
             "__eq__",
             [](const word_view& x, py::handle other) -> py::object {

@@ -87,7 +87,7 @@ def test_a_word_and_its_parts():
     w = ctlword.decode(0xFFFFFFFF)
     changed = w.replace(bop="S", opcode=0)
     assert changed.word & ctlword.RESERVED_MASK == ctlword.RESERVED_MASK
-    assert changed.diff(w) == ("opcode", "bop")
+    assert changed.diff(w) == changed.diff(w.word) == ("opcode", "bop")  # a Word or an int word
     assert changed.text("bop") == "S"
     assert changed == ctlword.decode(changed.word) and changed != w
     assert hash(changed) == hash(ctlword.decode(changed.word))
@@ -184,6 +184,8 @@ BAD = [
      "atype takes a value of atype (Atype, a number, a name or a text), not Bop.SOURCE, a value of bop"),
     (lambda: ctlword.decode(0).replace(**{ONE_BIT: 2}), ValueError, limit(ONE_BIT, 2)),
     (lambda: ctlword.decode(0).text("colour"), TypeError, "ctlword has no field named 'colour'"),
+    (lambda: ctlword.decode(0).diff("40"), TypeError, "the word must be an int, not str"),
+    (lambda: ctlword.decode(0).diff(2**32), ValueError, "the word must be from 0 to 4294967295, not 4294967296"),
     (lambda: ctlword.read_hexval(40), TypeError, "the text must be str or bytes, not int"),
     (lambda: ctlword.fields_of(array.array("d", [1.0])), TypeError, WORDS_FORMAT.format("d", 1)),
     (lambda: ctlword.fields_of(array.array("H", [1])), TypeError, WORDS_FORMAT.format("H", 1)),
