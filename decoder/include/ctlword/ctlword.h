@@ -11,8 +11,11 @@
  * and CTLWORD_F_PUT(value).
  * PUT refuses a value too wide for its field, never cuts it: with gcc and
  * clang, in C, PUT of a constant is a constant expression and a constant
- * too wide does not compile (C++ has put<field, value>() in the C++
- * header); at run time the program aborts, as the C++ decoder's put does.
+ * too wide does not compile; in C++ (a driver's sources shared by C and
+ * C++ files), PUT of a constant is a constant expression too, and one too
+ * wide does not compile where a constant is needed (C++ also has
+ * put<field, value>() in the C++ header); at run time the program aborts,
+ * as the C++ decoder's put does.
  * Check a value from outside first against CTLWORD_F_MASK >>
  * CTLWORD_F_SHIFT.
  *
@@ -37,7 +40,16 @@ extern "C" {
 #define CTLWORD_UNUSED_
 #endif
 
-/* A value put into its field; one wider than the field stops the program. */
+/* A value put into its field; one wider than the field stops the program.
+ * In C++ it is constexpr, in the one return statement C++11 allows: a
+ * constant that fits is put at compile time, and one too wide reaches
+ * abort, which no constant expression may call. */
+#ifdef __cplusplus
+static inline constexpr uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max)
+{
+    return value > max ? (abort(), 0u) : value << shift;
+}
+#else
 static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max)
 {
     if (value > max) {
@@ -45,6 +57,7 @@ static inline uint32_t ctlword_put_(uint32_t value, unsigned shift, uint32_t max
     }
     return value << shift;
 }
+#endif
 
 /* With gcc and clang, in C, PUT of an integer constant expression is one
  * itself, so drivers can fill static tables, enum constants and case
