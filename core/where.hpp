@@ -8,14 +8,16 @@
 //   atom       := "(" condition ")" | "warns" | "reserved"
 //               | FIELD [("==" | "!=" | "<" | "<=" | ">" | ">=") VALUE]
 //               | FIELD "in" "(" VALUE ("," VALUE)* ")"
-//   VALUE      := a number, decimal or 0x hexadecimal, or the short name
-//                 of one of the field's values, in either case
+//   VALUE      := a number, decimal or 0x hexadecimal, the short name of
+//                 one of the field's values, in either case, or the text
+//                 the report gives one value: bare where it is one word
+//                 (bop == S), else in quotes ("bop == 'D&~S'")
 //
 // A field alone holds when its value is not 0; "warns" when the report
 // warns; "reserved" when a field holds a reserved value or a reserved bit
-// is set. A name that is no field's, a value too wide for its field or a
-// name that is none of its values is refused in one line that names it and
-// what there is.
+// is set. A name that is no field's, a value too wide for its field, a
+// name or text that is none of its values, or a text that several values
+// share, is refused in one line that names it and what there is.
 #pragma once
 
 #include <algorithm>
@@ -49,6 +51,25 @@ inline std::optional<std::uint32_t> value_named(const bit_field& f, std::string_
         }
     }
     return std::nullopt;
+}
+
+// The values of the field that a text gives, as the module's encode and
+// replace and the conditions read one: the value a short name names (in
+// either case), else every value whose text the report gives is this one.
+// One value is an answer; none, or more than one, is for the caller to
+// refuse.
+inline std::vector<std::uint32_t> values_given(const bit_field& f, std::string_view given)
+{
+    if (const std::optional<std::uint32_t> v = value_named(f, given)) {
+        return {*v};
+    }
+    std::vector<std::uint32_t> texted;
+    for (std::uint32_t v = 0; v <= f.max(); ++v) {
+        if (f.texts.of(v) == given) {
+            texted.push_back(v);
+        }
+    }
+    return texted;
 }
 
 class condition {
@@ -180,6 +201,13 @@ private:
                 at += 2;
             } else if (std::string_view("()<>,").find(text[at]) != std::string_view::npos) {
                 ++at;
+            } else if (text[at] == '"' || text[at] == '\'') {
+                const std::size_t close = text.find(text[at], at + 1);
+                if (close == std::string_view::npos) {
+                    fail("a " + std::string(1, text[at]) + " without its end");
+                    return;
+                }
+                at = close + 1;
             } else {
                 fail("'" + std::string(text.substr(at, 1)) + "' is no part of a condition");
                 return;
@@ -290,10 +318,17 @@ private:
             return add({kinds::compare, ops::nonzero, f, {}, 0, 0});
         }
 
-        // A value of the field: a number that fits it, or one of its names.
+        static bool quoted(std::string_view token) { return token[0] == '"' || token[0] == '\''; }
+
+        // A value of the field: a number that fits it, one of its names, or
+        // the text of one value.
         std::uint32_t value_of(const bit_field& f)
         {
             const std::string_view given = token;
+            if (given != end && quoted(given)) {
+                next();
+                return named(f, given.substr(1, given.size() - 2));
+            }
             if (given == end || !name_char(given[0])) {
                 fail("a value of " + std::string(f.name) + " should stand where " +
                      (given == end ? std::string("the condition ends")
@@ -336,11 +371,18 @@ private:
             return static_cast<std::uint32_t>(v);
         }
 
-        // One of the field's values by its short name, in either case.
+        // One of the field's values by its short name, in either case, or
+        // by the text of one value.
         std::uint32_t named(const bit_field& f, std::string_view given)
         {
-            if (const std::optional<std::uint32_t> v = value_named(f, given)) {
-                return *v;
+            const std::vector<std::uint32_t> values = values_given(f, given);
+            if (values.size() == 1) {
+                return values[0];
+            }
+            if (values.size() > 1) {
+                fail(std::string(f.name) + ": '" + std::string(given) + "' is the text of " +
+                     prose::listed(values) + "; give one of them as a number");
+                return 0;
             }
             std::vector<std::string> names;
             names.reserve(f.lines.count);
@@ -349,9 +391,9 @@ private:
                     names.emplace_back(v.name);
                 }
             }
-            fail("no value of " + std::string(f.name) + " is named '" + std::string(given) +
-                 "' (there are " + prose::listed(names) + ", or a number from 0 to " +
-                 std::to_string(f.max()) + ")");
+            fail("no value of " + std::string(f.name) + " has the name or the text '" +
+                 std::string(given) + "' (there are " + prose::listed(names) +
+                 ", the texts, or a number from 0 to " + std::to_string(f.max()) + ")");
             return 0;
         }
     };

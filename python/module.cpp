@@ -95,16 +95,9 @@ std::uint32_t value_of(const ctlword::bit_field& f, py::handle h)
         return checked_int(h, f.max(), name);
     }
     const std::string text = py::str(h);
-    // A value's short name first (it names one value), else its text.
-    if (const std::optional<std::uint32_t> v = ctlword::value_named(f, text)) {
-        return *v;
-    }
-    std::vector<std::uint32_t> named;
-    for (std::uint32_t v = 0; v <= f.max(); ++v) {
-        if (f.texts.of(v) == text) {
-            named.push_back(v);
-        }
-    }
+    // A value's short name first (it names one value), else its text, as
+    // the conditions read them.
+    const std::vector<std::uint32_t> named = ctlword::values_given(f, text);
     if (named.empty()) {
         throw py::value_error("no value of " + name + " has the name or the text '" + text + "'");
     }
@@ -648,7 +641,7 @@ void bind_where(py::module_& m)
     py::class_<ctlword::condition>(
         m, "Where",
         "A condition on a word's fields, as python3 -m ctlword --where takes "
-        "it: comparisons of fields with values by number or name, warns and "
+        "it: comparisons of fields with values by number, name or text, warns and "
         "reserved, with and, or, not and parentheses.")
         .def(py::init([](const std::string& text) {
                  std::string error;

@@ -37,7 +37,8 @@ each at its line in seconds, or at the time its group named time holds.
 With - as FILE, either writes to standard output.
 
 --where CONDITION shows only the words for which it holds: fields compared
-with values by number or by name (FIELD == VALUE, != < <= > >=, FIELD in
+with values by number, by name or by text, quoted where it is more than
+one word (FIELD == VALUE, != < <= > >=, FIELD in
 (VALUE, ...), a field alone for not 0), warns and reserved, with and, or,
 not and parentheses; the marks still say what changed from the word before.
 

@@ -422,6 +422,11 @@ def test_json_rows_keep_to_their_schema(tmp_path):
 # module's Word.
 O, A, B = ctlword.Opcode, ctlword.Atype, ctlword.Bop
 ONE_BIT = next(f.name for f in ctlword.FIELDS if f.width == 1)
+BOP_TEXTS = next(f.texts for f in ctlword.FIELDS if f.name == "bop")
+# A text of opcode's that several of its values share, and those values, as
+# a list says them.
+SHARED_TEXT = next((", ".join(map(str, vs[:-1])) + f" and {vs[-1]}", t) for t in ctlword.FIELDS[0].texts
+                   for vs in [[v for v, u in enumerate(ctlword.FIELDS[0].texts) if u == t]] if len(vs) > 1)
 CONDITIONS = [
     ("atype == blk and bop != source", lambda w: w.atype == A.BLK and w.bop != B.SOURCE),
     ("opcode in (bitblt, FBITBLT, 0xd)", lambda w: w.opcode in (O.BITBLT, O.FBITBLT, 13)),
@@ -431,6 +436,10 @@ CONDITIONS = [
     ("bop >= 12 or (zmode < 2 and not solid)", lambda w: w.bop >= 12 or (w.zmode < 2 and not w.solid)),
     ("not (opacity > 3) and bitmod <= 4 and pattern != 1", lambda w: w.opacity <= 3 and w.bitmod <= 4 and w.pattern != 1),
     ("bop == and or bop == or", lambda w: w.bop in (B.AND, B.OR)),
+    # A value by the text the report gives it, as encode takes it: bare
+    # where it is one word, else quoted.
+    (f"bop == {BOP_TEXTS[B.SOURCE]} or bop in ('{BOP_TEXTS[B.D_AND_NOT_S]}', \"{BOP_TEXTS[B.NOT_S]}\")",
+     lambda w: w.bop in (B.SOURCE, B.D_AND_NOT_S, B.NOT_S)),
 ]
 SOME_WORDS = [0, 0x40, 0xC0040, 0xFFFFFFFF, 0x80, 0x8000, 0xC0170845, 0x12345678, 0xC8848, 0x4C0846]
 
@@ -476,9 +485,13 @@ def test_where_masks_columns():
     ("colour == 1", "no field is named 'colour' (there are " + ", ".join(f.name for f in ctlword.FIELDS[:-1])
      + f" and {ctlword.FIELDS[-1].name}, and warns and reserved)"),
     ("bop == 16", "bop is from 0 to 15, not 16"),
-    ("atype == nosuch", "no value of atype is named 'nosuch' (there are "
+    ("atype == nosuch", "no value of atype has the name or the text 'nosuch' (there are "
      + ", ".join(n for n, v in ctlword.FIELDS[1].names.items() if n != list(ctlword.FIELDS[1].names)[-1])
-     + f" and {list(ctlword.FIELDS[1].names)[-1]}, or a number from 0 to 7)"),
+     + f" and {list(ctlword.FIELDS[1].names)[-1]}, the texts, or a number from 0 to 7)"),
+    # A text that several values share names none of them.
+    (f"opcode == '{SHARED_TEXT[1]}'", f"opcode: '{SHARED_TEXT[1]}' is the text of {SHARED_TEXT[0]}; give one of "
+     "them as a number"),
+    ("bop == 'S", "a ' without its end"),
     ("(warns", "a '(' without its ')'"),
     ("warns and", "the condition ends where a field should stand"),
     ("bop ==", "a value of bop should stand where the condition ends"),
