@@ -271,12 +271,12 @@ def _gtkwave_filter(name: str) -> int:
     if name != "word" and name not in by_name:
         _refuse(f"--gtkwave-filter: ctlword has no field named {name!r} (it has {', '.join(by_name)}, and word)")
     field = by_name.get(name)
+    digits = frozenset("0123456789abcdefABCDEF")
     for line in sys.stdin:
         given = line.strip()
-        try:
-            value = int(given, 16)
-        except ValueError:
-            value = -1
+        # Hexadecimal digits alone, as GTKWave writes a value: what int()
+        # would take besides (a sign, _, digits outside ASCII) is no value.
+        value = int(given, 16) if given and digits.issuperset(given) else -1
         if field is not None and 0 <= value <= field.max:
             said = field.texts[value]
         elif field is None and 0 <= value <= 0xFFFFFFFF:

@@ -87,9 +87,13 @@ def test_the_filter_process_answers_each_value_as_it_comes(name):
             p.stdin.flush()
             want = field.texts[value] if field else "; ".join(ctlword.report(value).splitlines()[1:])
             assert p.stdout.readline() == want + "\n", (name, value)
-        p.stdin.write("xz\n")
-        p.stdin.flush()
-        assert p.stdout.readline() == "xz\n"
+        # What is no value of the field, or not GTKWave's hexadecimal, comes
+        # back as it came: x and z, a value wider than the field (or the
+        # word), and what int() would read besides.
+        for given in ["xz", f"{(field.max if field else 0xFFFFFFFF) + 1:X}", "100000000", "+1", "1_0", "\u0661"]:
+            p.stdin.write(given + "\n")
+            p.stdin.flush()
+            assert p.stdout.readline() == given + "\n", (name, given)
         p.stdin.close()
         assert p.wait(10) == 0
 

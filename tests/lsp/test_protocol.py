@@ -281,3 +281,30 @@ def test_a_ctlword_file_edited_is_read_again(tmp_path):
     got = c.notification("textDocument/publishDiagnostics")["diagnostics"]
     assert [d["range"]["start"]["character"] for d in got] == [15]
     assert c.close() == 0
+
+
+# A position past the last line or past a line's end is taken as the end
+# of the text or of the line, as clients send them after an edit; a code
+# action on the last line, without its line feed, is offered as on any.
+@pytest.mark.parametrize("line, character", [(0, 999), (1, 999), (7, 0), (7, 999), (-1, -1)])
+def test_a_position_beyond_the_text_is_clamped(tmp_path, line, character):
+    c = Client(env=ENV)
+    c.initialize({"anyLiteral": True})
+    doc = uri(tmp_path / "a.c")
+    text = "w = 0x40; /* control_word */\nx = 0x00040040"
+    c.open(doc, text)
+    last = {"line": 1, "character": len(text.splitlines()[1])}
+    asked = c.request("textDocument/codeAction", {"textDocument": {"uri": doc},
+                                                  "range": {"start": {"line": line, "character": character},
+                                                            "end": {"line": line, "character": character}},
+                                                  "context": {"diagnostics": []}})
+    assert "result" in asked, asked
+    hovered = c.request("textDocument/hover", {"textDocument": {"uri": doc},
+                                               "position": {"line": line, "character": character}})
+    assert "result" in hovered, hovered
+    if line >= 1 and character > 0:  # the end of the last line, where its literal ends
+        assert [a["title"] for a in asked["result"]] == ["ctlword: write as named fields"]
+        assert hovered["result"] is None  # the literal on the last line names no word
+    assert [a["title"] for a in actions(c, doc, last["line"], last["character"] - 1)] == [
+        "ctlword: write as named fields"]
+    assert c.hover(doc, 0, 5) is not None and c.close() == 0
