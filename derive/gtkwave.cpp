@@ -5,7 +5,8 @@
 // word, each field with its filter attached, and the warning, as the dump
 // that --vcd writes names them. GTKWave opens a filter by the path the save
 // file gives, from the folder it was started in, so that path is the full
-// one of the folder the filters are installed in. GTKWave translates a
+// one of the folder the filters are installed in, which the install writes
+// (cmake/install_prefixed.cmake). GTKWave translates a
 // vector's values only, so a one-bit field is shown as a vector of its bit.
 #include <string>
 

@@ -7,7 +7,9 @@
 # full data folder) and,
 # for each index i, ctlword_output_<i>_file (under the build folder),
 # _args (ctlword-derive's arguments, a path among them made full),
-# _copy (the committed copy, full, or empty) and _install (or empty).
+# _copy (the committed copy, full, or empty), _install (or empty) and
+# _datadir (the build's full data folder where the file names it, to be
+# made the install's when it is installed, or empty).
 include("${CMAKE_CURRENT_LIST_DIR}/../tests/golden/words.cmake")
 
 function(ctlword_read_outputs manifest source_dir)
@@ -68,10 +70,15 @@ function(ctlword_read_outputs manifest source_dir)
       if(install STREQUAL "-")
         set(install "")
       endif()
+      set(datadir "")
+      if(line MATCHES "{datadir}")
+        set(datadir "${CMAKE_INSTALL_FULL_DATADIR}")
+      endif()
       set(ctlword_output_${i}_file "${file}" PARENT_SCOPE)
       set(ctlword_output_${i}_args "${args}" PARENT_SCOPE)
       set(ctlword_output_${i}_copy "${copy}" PARENT_SCOPE)
       set(ctlword_output_${i}_install "${install}" PARENT_SCOPE)
+      set(ctlword_output_${i}_datadir "${datadir}" PARENT_SCOPE)
       list(APPEND outputs ${i})
       math(EXPR i "${i} + 1")
     endforeach()

@@ -10,8 +10,9 @@ by the name its translate filter file gives.
 
 The environment names vcd2fst and fst2vcd (CTLWORD_VCD2FST, CTLWORD_FST2VCD),
 gtkwave and xvfb-run (CTLWORD_GTKWAVE, CTLWORD_XVFB_RUN), ctlword-derive
-and the folder of the filter files (CTLWORD_DERIVE, CTLWORD_FILTERS), and
-the module's folder (CTLWORD_PYTHON_DIR).
+and the folder of the filter files (CTLWORD_DERIVE, CTLWORD_FILTERS), the
+module's folder (CTLWORD_PYTHON_DIR), and cmake and the build folder, to
+install from (CTLWORD_CMAKE, CTLWORD_BUILD_DIR).
 """
 import os
 import subprocess
@@ -106,8 +107,9 @@ def test_a_dump_that_cannot_be_written_is_one_line_and_no_file(tmp_path):
 
 
 # What GTKWave shows of each signal at each of the dump's times, written by
-# its Tcl interface from the save file's signals.
+# its Tcl interface from the save file's signals, after the times in view.
 SHOWN = """set out [open {%s} w]
+puts $out "in view [gtkwave::getWindowStartTime] [gtkwave::getWindowEndTime]"
 for {set t 1} {$t <= %d} {incr t} {
   gtkwave::setMarker $t
   foreach s [gtkwave::getDisplayedSignals] {
@@ -119,15 +121,21 @@ gtkwave::/File/Quit
 """
 
 
-def test_gtkwave_shows_each_field_by_its_value_s_name(dump, tmp_path):
-    save = tmp_path / "ctlword.gtkw"
-    with open(save, "wb") as f:
-        subprocess.run([os.environ["CTLWORD_DERIVE"], "gtkwave-save", os.environ["CTLWORD_FILTERS"]],
-                       stdout=f, check=True)
+def shown_in_gtkwave(dump, save, tmp_path, *options):
+    """What GTKWave, started from / as a user would from anywhere, shows of
+    the dump with the save file: the times in view, then each signal at
+    each time; and what it said."""
     script, shown = tmp_path / "shown.tcl", tmp_path / "shown.txt"
     script.write_text(SHOWN % (shown, len(WORDS)))
-    subprocess.run([os.environ["CTLWORD_XVFB_RUN"], "-a", os.environ["CTLWORD_GTKWAVE"], "-S", str(script),
-                    str(dump), str(save)], cwd="/", check=True, capture_output=True, timeout=120)
+    run = subprocess.run([os.environ["CTLWORD_XVFB_RUN"], "-a", os.environ["CTLWORD_GTKWAVE"], *options,
+                          "-S", str(script), str(dump), str(save)], cwd="/", check=True, capture_output=True,
+                         timeout=120)
+    lines = shown.read_text().splitlines()
+    return lines[0], lines[1:], run.stdout + run.stderr
+
+
+def by_name():
+    """What GTKWave shows of each signal at each time with the filters."""
     want = []
     for time, word in enumerate(WORDS, start=1):
         w = ctlword.decode(word)
@@ -136,7 +144,37 @@ def test_gtkwave_shows_each_field_by_its_value_s_name(dump, tmp_path):
             want.append(f"{time} ctlword.{f.name}{'' if f.width == 1 else f'[{f.width - 1}:0]'}="
                         + f.texts[getattr(w, f.name)].strip())
         want.append(f"{time} ctlword.warning={int(w.warns)}")
-    assert shown.read_text().splitlines() == want
+    return want
+
+
+def test_gtkwave_shows_each_field_by_its_value_s_name(dump, tmp_path):
+    save = tmp_path / "ctlword.gtkw"
+    with open(save, "wb") as f:
+        subprocess.run([os.environ["CTLWORD_DERIVE"], "gtkwave-save", os.environ["CTLWORD_FILTERS"]],
+                       stdout=f, check=True)
+    _, shown, said = shown_in_gtkwave(dump, save, tmp_path)
+    assert shown == by_name() and b"Could not open filter file" not in said
+
+
+# The installed save file names the filters where they are installed: after
+# cmake --install --prefix DIR, and (CTLWORD_INSTALLED_SAVE, from the
+# package's own install under CI) in the package's /usr. Opened as the docs
+# say, GTKWave shows the whole dump.
+def installed_save(tmp_path):
+    if os.environ.get("CTLWORD_INSTALLED_SAVE"):
+        return os.environ["CTLWORD_INSTALLED_SAVE"]
+    prefix = tmp_path / "prefix"
+    subprocess.run([os.environ["CTLWORD_CMAKE"], "--install", os.environ["CTLWORD_BUILD_DIR"], "--prefix",
+                    str(prefix), "--component", "dev"], check=True, capture_output=True)
+    return prefix / "share" / "ctlword" / "ctlword.gtkw"
+
+
+def test_an_installed_save_file_finds_its_filters_and_shows_the_whole_dump(dump, tmp_path):
+    in_view, shown, said = shown_in_gtkwave(dump, installed_save(tmp_path), tmp_path,
+                                            "--rcvar", "do_initial_zoom_fit yes")
+    assert shown == by_name() and b"Could not open filter file" not in said
+    start, end = (int(t) for t in in_view.split()[2:])
+    assert start <= 1 and end >= len(WORDS)  # every word's time in view
 
 
 TIMED = r"W 4 (?P<time>\S+) 1 0xfe803e00 0x(?P<word>[0-9a-f]+)"
