@@ -92,6 +92,14 @@ public:
         return nodes_.empty() || holds(root_, w);
     }
 
+    // Whether the condition reads the word's reserved bits ("reserved"),
+    // which no field's value holds.
+    [[nodiscard]] bool reads_reserved_bits() const noexcept
+    {
+        return std::any_of(nodes_.begin(), nodes_.end(),
+                           [](const node& n) { return n.kind == kinds::reserved; });
+    }
+
 private:
     enum class kinds : unsigned char { any, all, negation, warns, reserved, compare, member };
     enum class ops : unsigned char { nonzero, eq, ne, lt, le, gt, ge };

@@ -587,10 +587,56 @@ struct column {
     }
 };
 
-// Where the condition holds, for fields_of's columns: a row's word is its
-// fields' values put together (the columns hold no reserved bit).
-py::object mask_of(const ctlword::condition& c, const py::dict& columns)
+// Where the condition holds, row by row, as a numpy bool array where the
+// rows are numpy's, else a list of bools.
+template <class Holds>
+py::object mask_made(std::size_t n, bool numpy, const Holds& holds)
 {
+    py::object out = numpy ? py::module_::import("numpy").attr("zeros")(n, "bool")
+                           : py::object(py::bytearray(std::string(n, '\0')));
+    py::buffer_info into = py::buffer(out).request(true);
+    auto* bytes = static_cast<unsigned char*>(into.ptr);
+    for (std::size_t k = 0; k < n; ++k) {
+        bytes[k] = holds(k) ? 1 : 0;
+    }
+    if (numpy) {
+        return out;
+    }
+    py::list flags;
+    for (std::size_t k = 0; k < n; ++k) {
+        flags.append(py::bool_(bytes[k] != 0));
+    }
+    return std::move(flags);
+}
+
+// Where the condition holds for each of a buffer of words, read as
+// fields_of reads them.
+py::object mask_of_words(const ctlword::condition& c, const py::object& words,
+                         const py::object& byteorder)
+{
+    const py::buffer_info in = py::buffer(words).request();
+    const word_buffer from = words_of(in, byteorder);
+    return mask_made(from.n, py::hasattr(words, "dtype"), [&](std::size_t k) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, from.bytes + static_cast<std::ptrdiff_t>(k) * from.stride, sizeof word);
+        return c(ctlword::split_control_word(from.swapped ? swapped_bytes(word) : word));
+    });
+}
+
+// Where the condition holds, for fields_of's columns: a row's word is its
+// fields' values put together. The columns hold no reserved bit, so a
+// condition that reads them is refused: the words themselves tell.
+py::object mask_of(const ctlword::condition& c, const py::object& given,
+                   const py::object& byteorder)
+{
+    if (!py::isinstance<py::dict>(given)) {
+        return mask_of_words(c, given, byteorder);
+    }
+    if (c.reads_reserved_bits()) {
+        throw py::value_error("reserved reads the reserved bits, which fields_of's columns do not "
+                              "hold: give mask the words themselves");
+    }
+    const py::dict columns = py::reinterpret_borrow<py::dict>(given);
     std::vector<column> cols;
     std::size_t n = 0;
     for (const ctlword::bit_field& f : layout::all) {
@@ -615,25 +661,13 @@ py::object mask_of(const ctlword::condition& c, const py::dict& columns)
         cols.push_back({std::move(info)});
     }
     const bool numpy = py::hasattr(columns[py::str(std::string(layout::all[0].name))], "dtype");
-    py::object out = numpy ? py::module_::import("numpy").attr("zeros")(n, "bool")
-                           : py::object(py::bytearray(std::string(n, '\0')));
-    py::buffer_info into = py::buffer(out).request(true);
-    auto* bytes = static_cast<unsigned char*>(into.ptr);
-    for (std::size_t k = 0; k < n; ++k) {
+    return mask_made(n, numpy, [&](std::size_t k) {
         std::uint32_t word = 0;
         for (std::size_t i = 0; i < cols.size(); ++i) {
             word |= layout::all[i].put(cols[i].at(k) & layout::all[i].max());
         }
-        bytes[k] = c(ctlword::split_control_word(word)) ? 1 : 0;
-    }
-    if (numpy) {
-        return out;
-    }
-    py::list flags;
-    for (std::size_t k = 0; k < n; ++k) {
-        flags.append(py::bool_(bytes[k] != 0));
-    }
-    return std::move(flags);
+        return c(ctlword::split_control_word(word));
+    });
 }
 
 void bind_where(py::module_& m)
@@ -661,10 +695,11 @@ void bind_where(py::module_& m)
                 return c(ctlword::split_control_word(word_of(w)));
             },
             py::arg("word"), "True when the condition holds for the word (a Word or an int).")
-        .def("mask", &mask_of, py::arg("columns"),
-             "Where the condition holds, row by row, for fields_of's columns: a numpy bool array "
-             "for "
-             "numpy columns, else a list of bools. Columns hold no reserved bit.");
+        .def("mask", &mask_of, py::arg("columns"), py::kw_only(), py::arg("byteorder") = py::none(),
+             "Where the condition holds, row by row, for fields_of's columns or for the words "
+             "themselves (as fields_of takes them, byteorder for bytes): a numpy bool array for "
+             "numpy ones, else a list of bools. The columns hold no reserved bit: a condition "
+             "that reads them (reserved) takes the words.");
 }
 
 }  // namespace

@@ -113,10 +113,12 @@ def read_hexval(text: Union[str, bytes]) -> int:
 def where(condition: str) -> Where:
     """The condition, as python3 -m ctlword --where takes it, parsed (never
     evaluated as code): where(c)(word) says whether it holds for a Word or
-    an int, where(c).mask(fields_of(words)) for each row of fields_of's
-    columns, a numpy bool array for numpy columns (df[mask] in pandas). A
-    name that is no field's or no value's is a ValueError that says what
-    there is."""
+    an int, where(c).mask(words) for each of a buffer of words (as fields_of
+    takes them) and where(c).mask(fields_of(words)) for each row of
+    fields_of's columns, a numpy bool array for numpy ones (df[mask] in
+    pandas). The columns hold no reserved bit, so a condition that reads
+    them (reserved) is a ValueError there, and takes the words. A name that
+    is no field's or no value's is a ValueError that says what there is."""
     return Where(condition)
 
 

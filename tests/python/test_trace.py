@@ -441,7 +441,7 @@ CONDITIONS = [
     (f"bop == {BOP_TEXTS[B.SOURCE]} or bop in ('{BOP_TEXTS[B.D_AND_NOT_S]}', \"{BOP_TEXTS[B.NOT_S]}\")",
      lambda w: w.bop in (B.SOURCE, B.D_AND_NOT_S, B.NOT_S)),
 ]
-SOME_WORDS = [0, 0x40, 0xC0040, 0xFFFFFFFF, 0x80, 0x8000, 0xC0170845, 0x12345678, 0xC8848, 0x4C0846]
+SOME_WORDS = [0, 0x40, 0xC0040, 0xFFFFFFFF, 0x80, 0x8000, 0xC0170845, 0x12345678, 0xC8848, 0x4C0846, 0x80000000]
 
 
 @pytest.mark.parametrize("text, holds", CONDITIONS, ids=[c[0] for c in CONDITIONS])
@@ -463,24 +463,41 @@ def test_where_on_any_words(words, condition):
     assert [where(w) for w in words] == [condition[1](ctlword.decode(w)) for w in words]
 
 
-# The same condition on fields_of's columns: a numpy bool array, to filter
-# a numpy or pandas table by; a list of bools for the array module's. The
-# columns hold no reserved bit, so reserved there is about values alone.
-def test_where_masks_columns():
+# The same condition on a buffer of words, or on fields_of's columns: a
+# numpy bool array, to filter a numpy or pandas table by; a list of bools
+# for the array module's. The mask and the predicate agree on every word;
+# the columns hold no reserved bit, so a condition that reads them is
+# refused on columns, never answered from the values alone.
+def test_where_masks_words_and_columns():
     import array
 
     numpy = pytest.importorskip("numpy")
+    words = numpy.array(SOME_WORDS, dtype="u4")
     for text, holds in CONDITIONS:
-        if text == "reserved":
-            holds = lambda w: bool(w.reserved)  # noqa: E731
+        where = ctlword.where(text)
         want = [holds(ctlword.decode(w)) for w in SOME_WORDS]
-        mask = ctlword.where(text).mask(ctlword.fields_of(numpy.array(SOME_WORDS, dtype="u4")))
+        mask = where.mask(words)
         assert mask.dtype == numpy.bool_ and mask.tolist() == want, text
-        assert ctlword.where(text).mask(ctlword.fields_of(array.array("I", SOME_WORDS))) == want, text
+        assert where.mask(array.array("I", SOME_WORDS)) == want, text
+        assert where.mask(words.byteswap().tobytes(), byteorder="big") == want, text
+        if "reserved" in text:
+            with pytest.raises(ValueError, match="^reserved reads the reserved bits, which fields_of's columns do "
+                                                 "not hold: give mask the words themselves$"):
+                where.mask(ctlword.fields_of(words))
+            continue
+        assert where.mask(ctlword.fields_of(words)).tolist() == want, text
+        assert where.mask(ctlword.fields_of(array.array("I", SOME_WORDS))) == want, text
 
 
-# A condition that cannot mean what it seems is refused in one line that
-# says what there is, status 2.
+@settings(max_examples=100, deadline=None)
+@given(st.lists(st.integers(min_value=0, max_value=2**32 - 1), max_size=50), st.sampled_from(CONDITIONS))
+def test_a_mask_is_the_predicate_word_by_word(words, condition):
+    import array
+
+    where = ctlword.where(condition[0])
+    assert where.mask(array.array("I", words)) == [where(w) for w in words]
+
+
 @pytest.mark.parametrize("text, says", [
     ("colour == 1", "no field is named 'colour' (there are " + ", ".join(f.name for f in ctlword.FIELDS[:-1])
      + f" and {ctlword.FIELDS[-1].name}, and warns and reserved)"),
