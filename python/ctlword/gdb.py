@@ -19,15 +19,16 @@ from typing import Any, Iterator, Optional
 
 import gdb  # type: ignore[import]  # GDB's own, inside GDB alone
 
-from . import FIELDS, decode, report
+from . import FIELDS, report
 from ._ctlword import Field
+from ._record import heading, made, wider_than
 
 
 def said(field: Field, value: int) -> str:
     """A member's value with its name, or its text where it has none; a value
     too wide for the field is marked, never cut."""
     if not 0 <= value <= field.max:
-        return f"{value} (wider than {field.name}'s {field.width} {'bit' if field.width == 1 else 'bits'})"
+        return f"{value} ({wider_than(field)})"
     names = {v: n for n, v in field.names.items()}
     return f"{value} ({names[value]})" if value in names else f"{value} ({field.texts[value]!r})"
 
@@ -36,17 +37,16 @@ def _is_record(value: Any) -> bool:
     return bool(value.type.strip_typedefs().unqualified().tag == "ctlword::control_word")
 
 
+def _members(value: Any) -> dict[str, int]:
+    return {f.name: int(value[f.name]) for f in FIELDS}
+
+
 def _record_word(value: Any, what: str) -> int:
     """The word a record's members make, its reserved bits from its word."""
-    word = decode(int(value["word"]) & 0xFFFFFFFF)
-    members = {}
-    for f in FIELDS:
-        member = int(value[f.name])
-        if not 0 <= member <= f.max:
-            raise gdb.GdbError(f"ctlword: {what}.{f.name} is {member}, wider than {f.name}'s {f.width} "
-                               f"{'bit' if f.width == 1 else 'bits'}")
-        members[f.name] = member
-    return word.replace(**members).word
+    word, why = made(_members(value), int(value["word"]), what)
+    if word is None:
+        raise gdb.GdbError(f"ctlword: {why}")
+    return word
 
 
 def word_of(value: Any, what: str) -> int:
@@ -86,14 +86,15 @@ class Command(gdb.Command):  # type: ignore[misc]
 
 
 class Printer:
-    """ctlword::control_word: its word, and each member as the program holds
-    it, with its value's name."""
+    """ctlword::control_word: the word its members make, as ctlword EXPR
+    reports it, and each member as the program holds it, with its value's
+    name."""
 
     def __init__(self, value: Any) -> None:
         self.value = value
 
     def to_string(self) -> str:
-        return f"ctlword::control_word {int(self.value['word']) & 0xFFFFFFFF:#010x}"
+        return f"ctlword::control_word {heading(_members(self.value), int(self.value['word']))}"
 
     def children(self) -> Iterator[tuple[str, str]]:
         for f in FIELDS:

@@ -21,30 +21,32 @@ from typing import Any
 
 import lldb  # type: ignore[import]  # LLDB's own, inside LLDB alone
 
-from . import FIELDS, decode, report
+from . import FIELDS, report
+from ._record import heading, made, wider_than
 
 
-def _bits(f: Any) -> str:
-    return f"{f.width} {'bit' if f.width == 1 else 'bits'}"
+def _members(value: Any) -> dict[str, int]:
+    return {f.name: int(value.GetChildMemberWithName(f.name).GetValueAsUnsigned()) for f in FIELDS}
 
 
-def _member(value: Any, f: Any) -> int:
-    return int(value.GetChildMemberWithName(f.name).GetValueAsUnsigned())
+def _word_member(value: Any) -> int:
+    return int(value.GetChildMemberWithName("word").GetValueAsUnsigned())
 
 
 def _named(value: Any) -> str:
-    """Each member as the program holds it, with its value's name; a value
-    too wide for its field is marked, never cut."""
+    """The word the members make, as ctlword EXPR reports it, then each
+    member as the program holds it, with its value's name; a value too
+    wide for its field is marked, never cut."""
     parts = []
+    members = _members(value)
     for f in FIELDS:
-        member = _member(value, f)
+        member = members[f.name]
         names = {v: n for n, v in f.names.items()}
         if member > f.max:
-            parts.append(f"{f.name}={member} (wider than {f.name}'s {_bits(f)})")
+            parts.append(f"{f.name}={member} ({wider_than(f)})")
         else:
             parts.append(f"{f.name}={member} ({names[member]})" if member in names else f"{f.name}={member}")
-    word = value.GetChildMemberWithName("word").GetValueAsUnsigned() & 0xFFFFFFFF
-    return f"{word:#010x}: " + ", ".join(parts)
+    return f"{heading(members, _word_member(value))}: " + ", ".join(parts)
 
 
 def _is_record(value: Any) -> bool:
@@ -58,14 +60,8 @@ def _word(value: Any, what: str) -> tuple[int, str]:
     if value.GetType().IsReferenceType():
         value = value.Dereference()
     if _is_record(value):
-        members = {}
-        for f in FIELDS:
-            member = _member(value, f)
-            if member > f.max:
-                return 0, f"ctlword: {what}.{f.name} is {member}, wider than {f.name}'s {_bits(f)}"
-            members[f.name] = member
-        word = value.GetChildMemberWithName("word").GetValueAsUnsigned() & 0xFFFFFFFF
-        return decode(word).replace(**members).word, ""
+        word, why = made(_members(value), _word_member(value), what)
+        return (0, f"ctlword: {why}") if word is None else (word, "")
     flags = value.GetType().GetCanonicalType().GetTypeFlags()
     if not flags & (lldb.eTypeIsInteger | lldb.eTypeIsEnumeration):
         return 0, f"ctlword: {what} is not an integer"

@@ -136,3 +136,19 @@ def test_no_traceback_and_every_command_ran(run):
     _, said, everything = run
     assert "Traceback" not in everything
     assert "end" in said
+
+
+# The record is headed by the word its members make, as ctlword EXPR
+# reports it; where its word member holds another (the job's record was
+# changed member by member), that is said beside it; a member too wide
+# makes no word.
+@pytest.mark.parametrize("name, heading", [
+    ("record", "0x00000040"),
+    ("job", f"{changed(0xC0848).word:#010x} (its word member holds 0x000c0848)"),
+    ("wide record", f"no word: {ctlword.FIELDS[0].name} is {ctlword.FIELDS[0].max + 1}, wider than "
+                    f"{ctlword.FIELDS[0].name}'s {ctlword.FIELDS[0].width} "
+                    f"{'bit' if ctlword.FIELDS[0].width == 1 else 'bits'}"),
+])
+def test_a_record_is_headed_by_the_word_its_members_make(run, name, heading):
+    kind, said, _ = run
+    assert (f"{heading}: " if kind == "lldb" else f"ctlword::control_word {heading}") in said[name], said[name]
