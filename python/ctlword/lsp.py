@@ -596,17 +596,33 @@ class Server:
         return [a for a in actions if a]
 
     def _rewrite(self, doc: Document, f: Found) -> dict[str, Any]:
+        """The rewrite of a word, offered only where the server reads the
+        rewritten text as the same word, at the same place: a number on a
+        line that names no word is marked as one, as the server reads
+        literals (with no pattern, a line that says control_word)."""
         assert f.word is not None
         if f.expression:
-            title, new = "write as a number", f"0x{f.word:08x}"
+            title, number = "write as a number", f"0x{f.word:08x}"
+            candidates = [number, f"{number} /* control_word */"]
         else:
-            title, new = "write as named fields", named_fields(f.word)
-            if "_PUT(" not in new:  # no field that is not 0: nothing to name
+            title, named = "write as named fields", named_fields(f.word)
+            if "_PUT(" not in named:  # no field that is not 0: nothing to name
                 return {}
-            if " | " in new and not plain_context(doc.text, f.start, f.end):
-                new = f"({new})"
+            if " | " in named and not plain_context(doc.text, f.start, f.end):
+                named = f"({named})"
+            candidates = [named]
+        new = next((c for c in candidates if reads_back(doc, f, c)), None)
+        if new is None:
+            return {}
         return {"title": f"ctlword: {title}", "kind": "refactor.rewrite",
                 "edit": {"changes": {doc.uri: [{"range": doc.range(f.start, f.end), "newText": new}]}}}
+
+
+def reads_back(doc: Document, f: Found, new: str) -> bool:
+    """Whether the text with new in place of the word f is read as the same
+    word, within new (which may put it in parentheses)."""
+    again = Document(doc.uri, doc.language, doc.text[:f.start] + new + doc.text[f.end:], doc.config)
+    return any(f.start <= g.start and g.end <= f.start + len(new) and g.word == f.word for g in again.found)
 
 
 def plain_context(text: str, start: int, end: int) -> bool:

@@ -16,8 +16,10 @@ static void blits(uint32_t* base)
 {
     /* Écran — copie ✓ */ writel(0x000c0848, base + DWG);
     writel(0x00040040, base + DWG + 1);
-    writel(CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) | CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK),
-           base + DWG + 2);
+    /* One line, as the .ctlword pattern reads a word. */
+    // clang-format off
+    writel(CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) | CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK), base + DWG + 2);
+    // clang-format on
     writel(0x80000000, base + DWG + 3);
 }
 

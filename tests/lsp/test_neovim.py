@@ -80,7 +80,7 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
                                                "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | "
                                                "CTLWORD_SOLID_PUT(CTLWORD_SOLID_SOLID) | "
                                                "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE)")
-    assert edited[expression] == "    writel(0x000c0040,"
+    assert edited[expression] == "    writel(0x000c0040, base + DWG + 2);"  # a line the pattern still reads
     assert [line for k, line in enumerate(edited) if k not in (blit, expression)] == \
         [line for k, line in enumerate(lines) if k not in (blit, expression)]
     assert words_written(driver, tmp_path) == before == "000c0848\n00040040\n000c0040\n80000000\n"

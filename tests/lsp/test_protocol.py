@@ -216,7 +216,9 @@ def test_each_rewrite_round_trips_and_compiles(server, tmp_path):
         [action] = actions(server, doc, k, 6)
         assert action["title"] == "ctlword: write as a number"
         back.append(action["edit"]["changes"][doc][0]["newText"])
-    assert back == [f"0x{w:08x}" for w in WORDS]
+    # A line that names no word gets the number marked as one, so that it is
+    # still read as the word it was.
+    assert back == [f"0x{w:08x} /* control_word */" for w in WORDS]
     program = tmp_path / "rewritten.c"
     program.write_text("#include <ctlword/ctlword.h>\n" + "".join(
         f"_Static_assert(({e}) == 0x{w:08x}u, \"{w:#x}\");\n" for e, w in zip(named, WORDS)))
@@ -308,3 +310,49 @@ def test_a_position_beyond_the_text_is_clamped(tmp_path, line, character):
     assert [a["title"] for a in actions(c, doc, last["line"], last["character"] - 1)] == [
         "ctlword: write as named fields"]
     assert c.hover(doc, 0, 5) is not None and c.close() == 0
+
+
+# Every rewrite offered gives a text the server still reads as the same
+# word, with the same hover and diagnostics, and a way back: on a line that
+# names no word, on one that does, and where a pattern finds the words.
+@pytest.mark.parametrize("options, line", [
+    (None, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(0u), base);"),
+    (None, "ctl = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK); /* control_word */"),
+    (None, "w = 0x00040040; /* control_word */"),
+    ({"find": [r"writel\((?P<word>\w+), base"]}, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK), base);"),
+    ({"find": [r"writel\((?P<word>\w+), base"]}, "writel(0x00040040, base);"),
+])
+def test_a_rewrite_is_read_back_as_the_same_word(tmp_path, options, line):
+    c = Client(env=ENV)
+    c.initialize(options)
+    doc = uri(tmp_path / "a.c")
+    text = line + "\n"
+    seen = []
+    for version in range(3):  # the rewrite, and the rewrite of the rewrite
+        if version == 0:
+            diagnostics = c.open(doc, text)["diagnostics"]
+        else:
+            c.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": version},
+                                                "contentChanges": [{"text": text}]})
+            diagnostics = c.notification("textDocument/publishDiagnostics")["diagnostics"]
+        at = text.index("CTLWORD_") if "CTLWORD_" in text else text.index("0x")
+        hover = c.hover(doc, 0, at)["contents"]["value"]
+        seen.append((hover.split("\n\n", 1)[1].replace(" makes the word", "").replace(" is the word", ""),
+                     [d["message"] for d in diagnostics]))
+        [action] = actions(c, doc, 0, at)
+        [edit] = action["edit"]["changes"][doc]
+        start, end = edit["range"]["start"]["character"], edit["range"]["end"]["character"]
+        text = text[:start] + edit["newText"] + text[end:]
+    assert seen[1] == seen[0] and seen[2] == seen[0], seen
+    assert c.close() == 0
+
+
+def test_no_rewrite_is_offered_that_would_not_be_read_back(tmp_path):
+    # The pattern reads a word on one line; the expression goes on to the
+    # next, so a number in its place would be no word the pattern finds.
+    c = Client(env=ENV)
+    c.initialize({"find": [r"writel\((?P<word>\w+), base"]})
+    doc = uri(tmp_path / "a.c")
+    c.open(doc, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK),\n       base);\n")
+    assert c.hover(doc, 0, 8) is not None and actions(c, doc, 0, 8) == []
+    assert c.close() == 0
