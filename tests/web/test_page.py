@@ -278,6 +278,23 @@ def field_controls(t):
             if other != "reserved":
                 check(f"{case}: control of {other}", page.control_value(other), bits[other])
         check(f"{case}: fragment", page.settled_fragment("#" + box), "#" + box)
+    # A number its field cannot hold, typed into its box: refused there in
+    # words, the box back at the word's own value, the word unchanged.
+    numbered = next(f for f in t.fields if f["width"] > 1 and
+                    driver.find_element(By.CSS_SELECTOR, f'[data-field="{f["name"]}"]').tag_name == "input")
+    name, top = numbered["name"], (1 << numbered["width"]) - 1
+    page.open("#0")
+    control = driver.find_element(By.CSS_SELECTOR, f'[data-field="{name}"]')
+    control.send_keys(Keys.CONTROL, "a")
+    control.send_keys(str(top + 1))  # its first digit alone fits
+    first = int(str(top + 1)[0])
+    refused = driver.find_element(By.ID, f"field-{name}-refused")
+    check(f"{name} {top + 1}: refused", refused.text,
+          f"{top + 1} is no value of {name}, which holds 0 to {top} ({numbered['width']} bits)")
+    check(f"{name} {top + 1}: the box", control.get_attribute("value"), str(first))
+    check(f"{name} {top + 1}: the word", page.box(), f"{first << numbered['low']:08x}")
+    control.send_keys(Keys.BACKSPACE, "0")
+    check(f"{name} 0 after the refusal: refused", refused.text, "")
 
 
 # The word in every radix, and which part of the text was read.
