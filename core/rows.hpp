@@ -282,6 +282,9 @@ struct member {
 inline constexpr member file{
     "file",
     R"({"description": "the log the word is from; - for standard input", "type": "string"})"};
+inline constexpr member side{
+    "side",
+    R"j({"description": "in --diff, which log the word is from: - the first, whose words were removed, + the second, whose words were added", "enum": ["-", "+"]})j"};
 inline constexpr member line{
     "line", R"({"description": "its line in that log, from 1", "type": "integer", "minimum": 1})"};
 inline constexpr member offset{
@@ -301,7 +304,7 @@ inline constexpr member wider{
     "wider",
     R"({"description": "true where the text read held more than 32 bits, read as the tool reads it (0xffffffff); only where it did", "const": true})"};
 // Those before the fields' members and those after them.
-inline constexpr std::array<member, 4> before_fields{file, line, offset, word};
+inline constexpr std::array<member, 5> before_fields{file, side, line, offset, word};
 inline constexpr std::array<member, 4> after_fields{warning, changed, reserved_bits, wider};
 // A field's member says "reserved": true for a value the engine gives no
 // meaning.
@@ -434,6 +437,16 @@ public:
     {
         label_ = label;
         json_file_ = json_file;
+    }
+
+    // The side of a diff the next rows are from, "-" or "+", as JSON's
+    // "side" gives it; "" for rows of no diff.
+    void side(std::string_view side)
+    {
+        side_.clear();
+        if (!side.empty()) {
+            side_ = ", \"" + std::string(row::side.name) + "\": \"" + std::string(side) + "\"";
+        }
     }
 
     // Each line of a chunk that ends at a line's end (or the input's),
@@ -604,7 +617,7 @@ private:
     // name and the first column aside, and more than the fixed texts take.
     [[nodiscard]] char* row_room()
     {
-        return out_.room(room_ + label_.size() + json_file_.size() + where_width_);
+        return out_.room(room_ + label_.size() + json_file_.size() + side_.size() + where_width_);
     }
 
     void table_row(std::uint64_t where, const control_word& w,
@@ -648,6 +661,7 @@ private:
         out.put('{');
         row::put_name(out, row::file);
         out.put(json_file_);
+        out.put(side_);
         out.put(", ");
         row::put_name(out, offsets_ ? row::offset : row::line);
         out.number(where);
@@ -694,6 +708,7 @@ private:
     std::vector<std::string> quoted_;
     std::string label_;
     std::string json_file_ = "\"-\"";
+    std::string side_;
     std::optional<control_word> previous_;
     rows_detail::row_buffer out_;
     // The most any row takes, the label, the file's name and the first

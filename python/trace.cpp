@@ -4,10 +4,15 @@
 
 #include <pybind11/stl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "diff.hpp"
 #include "fields.hpp"
 #include "rows.hpp"
 
@@ -38,10 +43,44 @@ void found(ctlword::rows& rows, const std::vector<py::bytes>& texts,
     rows.found(views, lines);
 }
 
+// A buffer of 32-bit words that --diff keeps (array('I')), as a view.
+std::pair<const std::uint32_t*, std::size_t> words_in(const py::buffer_info& in)
+{
+    if (in.ndim != 1 || in.itemsize != 4 || in.strides[0] != 4) {
+        throw py::type_error("the words must be one run of 32-bit words, array('I')");
+    }
+    return {static_cast<const std::uint32_t*>(in.ptr), static_cast<std::size_t>(in.shape[0])};
+}
+
+// The runs of words two logs have in common, as diff aligns lines: a list
+// of (a_at, b_at, length), in order.
+std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> common_runs(const py::buffer& a,
+                                                                           const py::buffer& b)
+{
+    const py::buffer_info a_info = a.request();
+    const py::buffer_info b_info = b.request();
+    const auto [a_words, n] = words_in(a_info);
+    const auto [b_words, m] = words_in(b_info);
+    std::vector<ctlword::diff::run> runs;
+    {
+        const py::gil_scoped_release unlocked;
+        runs = ctlword::diff::common(a_words, n, b_words, m);
+    }
+    std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> out;
+    out.reserve(runs.size());
+    for (const ctlword::diff::run& r : runs) {
+        out.emplace_back(r.a_at, r.b_at, r.length);
+    }
+    return out;
+}
+
 }  // namespace
 
 void bind_trace(py::module_& m)
 {
+    m.def("_common_runs", &common_runs, py::arg("a"), py::arg("b"),
+          "The runs of words two arrays of words have in common, as diff aligns lines: "
+          "(a_at, b_at, length) each, in order.");
     py::class_<ctlword::rows>(m, "_TraceRows",
                               "The trace table's rows, made a chunk of the log at a time.")
         .def(py::init(&make_rows), py::arg("json"), py::arg("fields"), py::arg("changed_only"),
@@ -49,6 +88,7 @@ void bind_trace(py::module_& m)
         .def("header", &ctlword::rows::header)
         .def("start", &ctlword::rows::start, py::arg("label"), py::arg("json_file"))
         .def("relabel", &ctlword::rows::relabel, py::arg("label"), py::arg("json_file"))
+        .def("side", &ctlword::rows::side, py::arg("side"))
         .def("label_room", &ctlword::rows::label_room, py::arg("longest"))
         .def(
             "lines",

@@ -22,10 +22,12 @@ through gzip; one with a NUL byte in its first 64 KiB is binary, and not
 read. With --raw le or --raw be the files are packed 32-bit words (a
 register dump), in that byte order.
 
---diff A B aligns the words of two logs as diff aligns lines: each changed
-pair as the word removed (-A:LINE) then the word added (+B:LINE), marked
-where its fields differ; its status is diff's (0 the same, 1 they differ,
-2 trouble).
+--diff A B aligns the words of two logs as diff aligns lines (a shortest
+edit script): each changed pair as the word removed (-A:LINE) then the
+word added (+B:LINE), marked where its fields differ, and a word removed
+or added alone as such; with --where, the words of each log for which it
+holds; with --json, each row's "side" says which log it is from; its
+status is diff's (0 the same, 1 they differ, 2 trouble).
 
 --vcd FILE writes the words as a Value Change Dump for GTKWave, a row a
 nanosecond, or where a --find pattern has a group named time, at the
@@ -774,8 +776,8 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if args.raw and args.find:
         _refuse("--raw reads packed words: it takes no --find")
     found = _Found([_pattern(text) for text in args.find]) if args.find is not None else None
-    if args.diff is not None and (args.files or args.where is not None or args.changed_only):
-        _refuse("--diff compares its two logs: it takes no other file, no --where and no --changed-only")
+    if args.diff is not None and (args.files or args.changed_only):
+        _refuse("--diff compares its two logs: it takes no other file and no --changed-only")
     if args.gtkwave_filter is not None:
         return _gtkwave_filter(args.gtkwave_filter)
     dump = args.pcap if args.pcap is not None else args.vcd
@@ -908,30 +910,20 @@ def _words_read(path: str, args: _Args, found: Optional[_Found]) -> _Words:
     # Rows of one field, the shortest the row maker makes: only their
     # places and words are kept.
     rows = _TraceRows(True, [FIELDS[0].name], False, args.raw is not None)
+    if args.where is not None:
+        rows.where(args.where)  # each log narrowed before the two are compared
     _read(path, "", rows, args, found, kept)
     return kept
 
 
-def _alike(a: Any, b: Any, limit: int, from_end: bool) -> int:
-    """How many words a and b have alike from their starts (or their ends),
-    up to limit: compared a block at a time, by the arrays themselves."""
-
-    def part(x: Any, lo: int, hi: int) -> Any:  # words lo to hi from the start, or from the end
-        return x[len(x) - hi:len(x) - lo] if from_end else x[lo:hi]
-
-    n = 0
-    for size in (4096, 1):
-        while n + size <= limit and part(a, n, n + size) == part(b, n, n + size):
-            n += size
-    return n
-
-
 def _diff(args: _Args, found: Optional[_Found],
           rows: _TraceRows, out: _Out) -> int:
-    """The words of two logs aligned as diff aligns lines: each changed pair
-    as the word removed (-) then the word added (+), marked where its fields
-    differ from the removed one; words removed or added alone as such. The
-    status is diff's: 0 the same words, 1 they differ, 2 trouble."""
+    """The words of two logs aligned as diff aligns lines, by a shortest
+    edit script: where words were removed and others added in their place,
+    each changed pair as the word removed (-) then the word added (+),
+    marked where its fields differ from the removed one; words removed or
+    added alone as such. With --where, each log's words for which it holds.
+    The status is diff's: 0 the same words, 1 they differ, 2 trouble."""
     sides = []
     for path in args.diff:
         try:
@@ -941,11 +933,6 @@ def _diff(args: _Args, found: Optional[_Found],
             return 2
     (a, old), (b, new) = zip(args.diff, sides)
     rows.label_room(1 + max(len(a), len(b)) + 1)
-    # The words both logs begin and end with are the same: only those
-    # between are aligned, as diff itself does.
-    shorter = min(len(old.words), len(new.words))
-    head = _alike(old.words, new.words, shorter, False)
-    tail = _alike(old.words, new.words, shorter - head, True)
 
     def show(sign: str, path: str, side: _Words, k: int, fresh: bool) -> None:
         label, name = f"{sign}{path}:", _json_string(path)
@@ -953,27 +940,28 @@ def _diff(args: _Args, found: Optional[_Found],
             rows.start(label, name)
         else:
             rows.relabel(label, name)
+        rows.side(sign)
         rows.found([f"{side.words[k]:x}".encode("ascii")], [side.places[k]])
 
-    import difflib  # only here: every other run starts without it
+    from ._ctlword import _common_runs
 
     differ = False
-    matcher = difflib.SequenceMatcher(a=old.words[head:len(old.words) - tail].tolist(),
-                                      b=new.words[head:len(new.words) - tail].tolist(), autojunk=False)
-    for op, i1, i2, j1, j2 in matcher.get_opcodes():
-        if op == "equal":
-            continue
-        differ = True
-        i1, i2, j1, j2 = i1 + head, i2 + head, j1 + head, j2 + head
-        pairs = min(i2 - i1, j2 - j1) if op == "replace" else 0
-        for k in range(pairs):
-            show("-", a, old, i1 + k, True)
-            show("+", b, new, j1 + k, False)
-        for k in range(i1 + pairs, i2):
-            show("-", a, old, k, True)
-        for k in range(j1 + pairs, j2):
-            show("+", b, new, k, True)
-        _write(out, rows.take())
+    i = j = 0
+    # The words between two runs both logs have are a hunk, as diff's: a
+    # removal and an addition in one place are changed pairs.
+    for a_at, b_at, length in [*_common_runs(old.words, new.words), (len(old.words), len(new.words), 0)]:
+        if i < a_at or j < b_at:
+            differ = True
+            pairs = min(a_at - i, b_at - j)
+            for k in range(pairs):
+                show("-", a, old, i + k, True)
+                show("+", b, new, j + k, False)
+            for k in range(i + pairs, a_at):
+                show("-", a, old, k, True)
+            for k in range(j + pairs, b_at):
+                show("+", b, new, k, True)
+            _write(out, rows.take())
+        i, j = a_at + length, b_at + length
     return 1 if differ else 0
 
 

@@ -403,7 +403,7 @@ def test_json_rows_keep_to_their_schema(tmp_path):
     dump = tmp_path / "dump.bin"
     dump.write_bytes(bytes(range(8)))
     outputs = [trace("--json", "--find", FIND, TRACE), trace("--json", "--fields", "bop,atype", WORDS),
-               trace("--json", "--raw", "be", str(dump))]
+               trace("--json", "--raw", "be", str(dump)), trace("--json", "--diff", TRACE, WORDS)]
     found = [json.loads(line) for run in outputs for line in run.stdout.splitlines()]
     found += [ctlword.decode(w).to_dict() for w in (0, 0x40, 0xC0170845, 0xFFFFFFFF)]
     assert len(found) > 10
@@ -598,17 +598,49 @@ def test_a_diff_takes_one_log_to_the_other(tmp_path_factory, old, new):
     b.write_text("".join(f"{w:x}\n" for w in new))
     run = trace("--json", "--diff", str(a), str(b))
     shown = [json.loads(r) for r in run.stdout.splitlines()]
-    gone = {r["line"] for r in shown if r["file"] == str(a)}
-    came = {r["line"] for r in shown if r["file"] == str(b)}
-    assert all(r["word"] == (old if r["file"] == str(a) else new)[r["line"] - 1] for r in shown)
+    assert all(r["side"] == ("-" if r["file"] == str(a) else "+") for r in shown)
+    gone = {r["line"] for r in shown if r["side"] == "-"}
+    came = {r["line"] for r in shown if r["side"] == "+"}
+    assert all(r["word"] == (old if r["side"] == "-" else new)[r["line"] - 1] for r in shown)
     assert [w for k, w in enumerate(old, 1) if k not in gone] == [w for k, w in enumerate(new, 1) if k not in came]
     assert run.returncode == (1 if old != new else 0)  # as diff: two empty logs are the same
+    # As few words removed and added as diff itself finds.
+    gnu = subprocess.run(["diff", "--minimal", str(a), str(b)], capture_output=True, text=True).stdout
+    assert len(gone) + len(came) == len([line for line in gnu.splitlines() if line[:2] in ("< ", "> ")])
+
+
+# A word removed and another added lines later are a removal and an
+# addition, as diff shows 2d1 and 3a3, not one changed pair; a removal and
+# an addition in one place are.
+def test_a_diff_pairs_only_what_was_changed_in_place(tmp_path):
+    a, b = tmp_path / "a.log", tmp_path / "b.log"
+    a.write_bytes(b"40\n41\n42\n")
+    b.write_bytes(b"40\n42\n43\n")
+    shown = [json.loads(r) for r in trace("--json", "--diff", str(a), str(b)).stdout.splitlines()]
+    assert [(r["side"], r["line"], r["word"], r["changed"]) for r in shown] == [
+        ("-", 2, 0x41, []), ("+", 3, 0x43, [])]
+    b.write_bytes(b"40\n50\n42\n")
+    shown = [json.loads(r) for r in trace("--json", "--diff", str(a), str(b)).stdout.splitlines()]
+    assert [(r["side"], r["line"], r["word"]) for r in shown] == [("-", 2, 0x41), ("+", 2, 0x50)]
+    assert shown[1]["changed"] == [f.name for f in ctlword.FIELDS
+                                   if getattr(ctlword.decode(0x41), f.name) != getattr(ctlword.decode(0x50), f.name)]
+
+
+# --where with --diff narrows both logs before they are compared.
+def test_where_narrows_both_logs_of_a_diff(tmp_path):
+    a, b = tmp_path / "a.log", tmp_path / "b.log"
+    a.write_bytes(b"c0040\n41\nc0048\n")
+    b.write_bytes(b"42\nc0040\nc0049\n")
+    run = trace("--json", "--where", "bop == source", "--diff", str(a), str(b))
+    shown = [json.loads(r) for r in run.stdout.splitlines()]
+    assert run.returncode == 1
+    assert [(r["side"], r["line"], r["word"]) for r in shown] == [("-", 3, 0xC0048), ("+", 3, 0xC0049)]
 
 
 @pytest.mark.parametrize("args, status, says", [
     (["--diff", "no-such-file", TRACE], 2, f"{PROG}: no-such-file: No such file or directory"),
-    (["--diff", TRACE, TRACE, WORDS], 2, f"{PROG}: error: --diff compares its two logs: it takes no other file, "
-     "no --where and no --changed-only"),
+    (["--diff", TRACE, TRACE, WORDS], 2, f"{PROG}: error: --diff compares its two logs: it takes no other file "
+     "and no --changed-only"),
 ])
 def test_diff_trouble_is_2(args, status, says):
     run = trace(*args)
