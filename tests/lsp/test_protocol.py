@@ -356,3 +356,38 @@ def test_no_rewrite_is_offered_that_would_not_be_read_back(tmp_path):
     c.open(doc, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK),\n       base);\n")
     assert c.hover(doc, 0, 8) is not None and actions(c, doc, 0, 8) == []
     assert c.close() == 0
+
+
+# The protocol's members a client reads: the server's capabilities and
+# version, an error's message, what settings that are no object say.
+def test_the_server_says_what_it_is_and_what_it_takes():
+    c = Client(env=ENV)
+    result = c.initialize([1])["result"]
+    assert result["capabilities"]["textDocumentSync"] == {"openClose": True, "change": 1}  # whole texts
+    assert result["serverInfo"] == {"name": "ctlword", "version": ctlword.__version__}
+    assert c.notification("window/showMessage") == {"type": 1,
+                                                    "message": "ctlword: initializationOptions: not an object "
+                                                               "of settings"}
+    assert c.request("no/such", {})["error"] == {"code": -32601, "message": "no method no/such"}
+    assert c.close() == 0
+
+
+# A word at the text's very start, literals in binary and one that is no C
+# literal, and a text with | in the hover's table.
+BOP_OR = next(v for v, t in enumerate(BOP.texts) if "|" in t)
+
+
+@pytest.mark.parametrize("text, at, said", [
+    ("CTLWORD_BOP_PUT(12)", 0, f"**ctlword** `CTLWORD_BOP_PUT(12)` makes the word 0x{ctlword.encode(bop=12):08x}"),
+    ("0x40 | CTLWORD_BOP_PUT(12)", 0, f"**ctlword** `0x40 | CTLWORD_BOP_PUT(12)` makes the word "
+                                      f"0x{0x40 | ctlword.encode(bop=12):08x}"),
+    ("w = 0b1000000; /* control_word */", 4, "**ctlword** `0b1000000` is the word 0x00000040"),
+    ("w = 08; /* control_word */", 4, "**ctlword** `08`\n\nthe pattern's word is `08`, which is no integer literal"),
+    (f"w = {ctlword.encode(bop=BOP_OR):#x}; /* control_word */", 4,
+     f"| bop | {BOP.low + BOP.width - 1}:{BOP.low} | {BOP_OR} | {ctlword.Bop(BOP_OR).name.lower()} | "
+     + BOP.texts[BOP_OR].replace("|", "\\|") + " |"),
+])
+def test_hover_at_the_edges_of_a_literal(server, tmp_path, text, at, said):
+    doc = uri(tmp_path / "a.c")
+    server.open(doc, text + "\n")
+    assert said in server.hover(doc, 0, at)["contents"]["value"]
