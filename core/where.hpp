@@ -355,11 +355,20 @@ private:
                                           : 99;
         }
 
-        // A number, decimal or 0x hexadecimal, that fits the field.
+        // A number, decimal or 0x hexadecimal, that fits the field. A
+        // decimal one with a leading 0 is refused: C reads it as octal, and
+        // the tool as hexadecimal, so what it means cannot be told.
         std::uint32_t number_of(const bit_field& f, std::string_view given)
         {
             const bool hex =
                 given.size() > 2 && given[0] == '0' && (given[1] == 'x' || given[1] == 'X');
+            if (!hex && given.size() > 1 && given[0] == '0' &&
+                given.find_first_not_of("0123456789") == std::string_view::npos) {
+                fail("'" + std::string(given) +
+                     "' has a leading 0, which C reads as octal and the tool as hexadecimal: "
+                     "write the number without it, or with 0x");
+                return 0;
+            }
             const unsigned base = hex ? 16U : 10U;
             std::uint64_t v = 0;
             for (const char c : given.substr(hex ? 2 : 0)) {

@@ -436,6 +436,7 @@ CONDITIONS = [
     ("bop >= 12 or (zmode < 2 and not solid)", lambda w: w.bop >= 12 or (w.zmode < 2 and not w.solid)),
     ("not (opacity > 3) and bitmod <= 4 and pattern != 1", lambda w: w.opacity <= 3 and w.bitmod <= 4 and w.pattern != 1),
     ("bop == and or bop == or", lambda w: w.bop in (B.AND, B.OR)),
+    ("bop == 0XC or opacity == 0xF or zmode == 0", lambda w: w.bop == 12 or w.opacity == 15 or w.zmode == 0),
     # A value by the text the report gives it, as encode takes it: bare
     # where it is one word, else quoted.
     (f"bop == {BOP_TEXTS[B.SOURCE]} or bop in ('{BOP_TEXTS[B.D_AND_NOT_S]}', \"{BOP_TEXTS[B.NOT_S]}\")",
@@ -509,6 +510,10 @@ def test_a_mask_is_the_predicate_word_by_word(words, condition):
     (f"opcode == '{SHARED_TEXT[1]}'", f"opcode: '{SHARED_TEXT[1]}' is the text of {SHARED_TEXT[0]}; give one of "
      "them as a number"),
     ("bop == 'S", "a ' without its end"),
+    ("bop == 012", "'012' has a leading 0, which C reads as octal and the tool as hexadecimal: write the number "
+     "without it, or with 0x"),
+    ("bop == 0x", "'0x' is no number"),
+    ("opcode in (1, 2", "a '(' without its ')'"),
     ("(warns", "a '(' without its ')'"),
     ("warns and", "the condition ends where a field should stand"),
     ("bop ==", "a value of bop should stand where the condition ends"),
