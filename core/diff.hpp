@@ -75,6 +75,53 @@ struct aligner {
         keep(a1, b1, tail);
     }
 
+    // A part being split, and one of its two searches: from its front, x
+    // counted from a0, or from its back, x counted back from a1. The
+    // diagonals that ran off the edit graph, at either end, are searched
+    // no more.
+    struct part {
+        std::size_t a0, a1, b0, b1;
+        index n, m, offset, length, delta;
+    };
+    struct search {
+        std::vector<index>& v;
+        bool back;
+        index start = 0;
+        index end = 0;
+
+        index& at(index k) { return v[static_cast<std::size_t>(k)]; }
+    };
+
+    // How far diagonal k reaches at distance d, sliding down the words
+    // both have; -1 where it ran off the graph.
+    index reach(const part& p, search& s, index d, index k) const
+    {
+        const index here = p.offset + k;
+        index x = (k == -d || (k != d && s.at(here - 1) < s.at(here + 1))) ? s.at(here + 1)
+                                                                           : s.at(here - 1) + 1;
+        index y = x - k;
+        const auto same = [&](index i, index j) {
+            return s.back ? a[p.a1 - 1 - static_cast<std::size_t>(i)] ==
+                                b[p.b1 - 1 - static_cast<std::size_t>(j)]
+                          : a[p.a0 + static_cast<std::size_t>(i)] ==
+                                b[p.b0 + static_cast<std::size_t>(j)];
+        };
+        while (x < p.n && y < p.m && same(x, y)) {
+            ++x;
+            ++y;
+        }
+        s.at(here) = x;
+        if (x > p.n) {
+            s.end += 2;  // off the right of the graph
+            return -1;
+        }
+        if (y > p.m) {
+            s.start += 2;  // off its bottom
+            return -1;
+        }
+        return x;
+    }
+
     // The part has no common first or last word: find where a shortest
     // path crosses its middle, and align either side of it. (The search
     // of diff-match-patch's bisect, Myers' own.)
@@ -83,82 +130,37 @@ struct aligner {
         const auto n = static_cast<index>(a1 - a0);
         const auto m = static_cast<index>(b1 - b0);
         const index most = (n + m + 1) / 2;
-        const index offset = most;
-        const index length = 2 * most;
-        const auto v1 = [this](index k) -> index& { return forward[static_cast<std::size_t>(k)]; };
-        const auto v2 = [this](index k) -> index& { return backward[static_cast<std::size_t>(k)]; };
-        std::fill(forward.begin(), forward.begin() + length + 2, -1);
-        std::fill(backward.begin(), backward.begin() + length + 2, -1);
-        v1(offset + 1) = 0;
-        v2(offset + 1) = 0;
-        const index delta = n - m;
+        const part p{a0, a1, b0, b1, n, m, most, 2 * most, n - m};
+        std::fill(forward.begin(), forward.begin() + p.length + 2, -1);
+        std::fill(backward.begin(), backward.begin() + p.length + 2, -1);
+        search front{forward, false};
+        search back{backward, true};
+        front.at(p.offset + 1) = 0;
+        back.at(p.offset + 1) = 0;
         // With an odd delta the front search meets the back one, else the
         // back search meets the front one.
-        const bool front = (delta % 2) != 0;
-        const auto a_at = [&](index x) { return a[a0 + static_cast<std::size_t>(x)]; };
-        const auto b_at = [&](index y) { return b[b0 + static_cast<std::size_t>(y)]; };
-        // The diagonals that ran off the edit graph, at either end, are
-        // searched no more.
-        index k1_start = 0;
-        index k1_end = 0;
-        index k2_start = 0;
-        index k2_end = 0;
+        const bool odd = (p.delta % 2) != 0;
+        const auto seen = [&](search& s, index k) {
+            return k >= 0 && k < p.length && s.at(k) != -1;
+        };
         for (index d = 0; d < most; ++d) {
-            for (index k1 = -d + k1_start; k1 <= d - k1_end; k1 += 2) {
-                const index k1_offset = offset + k1;
-                index x1 = (k1 == -d || (k1 != d && v1(k1_offset - 1) < v1(k1_offset + 1)))
-                               ? v1(k1_offset + 1)
-                               : v1(k1_offset - 1) + 1;
-                index y1 = x1 - k1;
-                while (x1 < n && y1 < m && a_at(x1) == b_at(y1)) {
-                    ++x1;
-                    ++y1;
-                }
-                v1(k1_offset) = x1;
-                if (x1 > n) {
-                    k1_end += 2;  // off the right of the graph
-                    continue;
-                }
-                if (y1 > m) {
-                    k1_start += 2;  // off its bottom
-                    continue;
-                }
-                const index k2_offset = offset + delta - k1;
-                if (front && k2_offset >= 0 && k2_offset < length && v2(k2_offset) != -1 &&
-                    x1 >= n - v2(k2_offset)) {
-                    halves(a0, a1, b0, b1, static_cast<std::size_t>(x1),
-                           static_cast<std::size_t>(y1));
+            for (index k = -d + front.start; k <= d - front.end; k += 2) {
+                const index x = reach(p, front, d, k);
+                const index other = p.offset + p.delta - k;
+                if (x >= 0 && odd && seen(back, other) && x >= n - back.at(other)) {
+                    halves(a0, a1, b0, b1, static_cast<std::size_t>(x),
+                           static_cast<std::size_t>(x - k));
                     return;
                 }
             }
-            for (index k2 = -d + k2_start; k2 <= d - k2_end; k2 += 2) {
-                const index k2_offset = offset + k2;
-                index x2 = (k2 == -d || (k2 != d && v2(k2_offset - 1) < v2(k2_offset + 1)))
-                               ? v2(k2_offset + 1)
-                               : v2(k2_offset - 1) + 1;
-                index y2 = x2 - k2;
-                while (x2 < n && y2 < m && a_at(n - x2 - 1) == b_at(m - y2 - 1)) {
-                    ++x2;
-                    ++y2;
-                }
-                v2(k2_offset) = x2;
-                if (x2 > n) {
-                    k2_end += 2;
-                    continue;
-                }
-                if (y2 > m) {
-                    k2_start += 2;
-                    continue;
-                }
-                const index k1_offset = offset + delta - k2;
-                if (!front && k1_offset >= 0 && k1_offset < length && v1(k1_offset) != -1) {
-                    const index x1 = v1(k1_offset);
-                    const index y1 = offset + x1 - k1_offset;
-                    if (x1 >= n - x2) {
-                        halves(a0, a1, b0, b1, static_cast<std::size_t>(x1),
-                               static_cast<std::size_t>(y1));
-                        return;
-                    }
+            for (index k = -d + back.start; k <= d - back.end; k += 2) {
+                const index x = reach(p, back, d, k);
+                const index other = p.offset + p.delta - k;
+                if (x >= 0 && !odd && seen(front, other) && front.at(other) >= n - x) {
+                    const index fx = front.at(other);
+                    halves(a0, a1, b0, b1, static_cast<std::size_t>(fx),
+                           static_cast<std::size_t>(fx - (other - p.offset)));
+                    return;
                 }
             }
         }

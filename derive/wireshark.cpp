@@ -54,7 +54,7 @@ std::string lua_fields()
     out += "local reserved_bits = {";
     std::string sep;
     for (unsigned bit = 0; bit < 32; ++bit) {
-        if ((layout::reserved >> bit) & 1U) {
+        if (((layout::reserved >> bit) & 1U) != 0) {
             out += sep + number(bit);
             sep = ", ";
         }

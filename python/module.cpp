@@ -636,7 +636,7 @@ py::object mask_of(const ctlword::condition& c, const py::object& given,
         throw py::value_error("reserved reads the reserved bits, which fields_of's columns do not "
                               "hold: give mask the words themselves");
     }
-    const py::dict columns = py::reinterpret_borrow<py::dict>(given);
+    const auto columns = py::reinterpret_borrow<py::dict>(given);
     std::vector<column> cols;
     std::size_t n = 0;
     for (const ctlword::bit_field& f : layout::all) {
