@@ -30,8 +30,12 @@ class cmake_build_ext(build_ext):
         target = os.path.dirname(os.path.abspath(self.get_ext_fullpath(ext.name)))
         os.makedirs(target, exist_ok=True)
         shutil.copy2(os.path.join(made, os.path.basename(self.get_ext_filename(ext.name))), target)
-        for made_file in ("_ctlword.pyi", "_values.py"):
-            shutil.copy2(os.path.join(made, made_file), target)
+        # The package's files made from the table: every one the build put
+        # beside the sources that is not one of them.
+        for made_file in os.listdir(made):
+            if made_file.endswith((".py", ".pyi")) and not os.path.exists(
+                    os.path.join(HERE, "python", "ctlword", made_file)):
+                shutil.copy2(os.path.join(made, made_file), target)
 
 
 setup(

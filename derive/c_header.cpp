@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts.hpp"
 #include "derive.hpp"
 #include "escape.hpp"
 #include "prose.hpp"
@@ -35,8 +36,8 @@ std::string c_value_names(const bit_field& f)
 {
     std::string out;
     for (const ctlword::value_record& v : named(f)) {
-        out += "#define CTLWORD_" + upper(f.name) + "_" + upper(v.name) + " " + number(v.value) +
-               "u\n";
+        out +=
+            "#define " + ctlword::contract::macro(f.name, v.name) + " " + number(v.value) + "u\n";
     }
     return out;
 }
@@ -45,7 +46,7 @@ std::string c_value_names(const bit_field& f)
 // text stands in a comment, so a "*/" in it is broken up.
 std::string c_macros(const bit_field& f)
 {
-    const std::string F = "CTLWORD_" + upper(f.name);
+    const std::string F = std::string(ctlword::contract::macro_prefix) + upper(f.name);
     const std::string max = hex(f.max());
     std::string about(f.about);
     for (std::size_t at = about.find("*/"); at != std::string::npos; at = about.find("*/", at)) {

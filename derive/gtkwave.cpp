@@ -10,6 +10,7 @@
 // vector's values only, so a one-bit field is shown as a vector of its bit.
 #include <string>
 
+#include "contracts.hpp"
 #include "derive.hpp"
 
 namespace derive {
@@ -32,7 +33,7 @@ std::string shown(std::uint32_t value, unsigned width)
 // where it has more than one.
 std::string signal(std::string_view name, unsigned width)
 {
-    std::string out = "ctlword." + std::string(name);
+    std::string out = std::string(ctlword::contract::dump_scope) + "." + std::string(name);
     return width == 1 ? out : out + "[" + number(width - 1) + ":0]";
 }
 
@@ -56,9 +57,10 @@ std::string gtkwave_save(const std::string& filters)
 {
     // Flags: 0x22 is right-justified hexadecimal, 0x2000 a translate filter
     // file attached (on the line that follows, ^1 and its path), 0x28 binary.
+    namespace c = ctlword::contract;
     std::string out = "[*] ctlword: the word, each field with its values named, and the warning\n"
                       "@22\n" +
-                      signal("word", 32) + "\n";
+                      signal(c::word_signal, c::word_width) + "\n";
     for (const bit_field& f : layout::all) {
         const std::string name = signal(f.name, f.width);
         out += "@2022\n^1 " + filters + "/" + std::string(f.name) + ".txt\n";
@@ -67,7 +69,7 @@ std::string gtkwave_save(const std::string& filters)
         }
         out += name + "\n";
     }
-    return out + "@28\n" + signal("warning", 1) + "\n";
+    return out + "@28\n" + signal(c::warning_signal, 1) + "\n";
 }
 
 }  // namespace derive

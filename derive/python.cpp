@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts.hpp"
 #include "derive.hpp"
 #include "escape.hpp"
 
@@ -76,7 +77,35 @@ std::string python_enums()
     return out + "}\n\n__all__ = [" + joined(classes, ", ") + "]\n";
 }
 
+// What the surfaces share beyond the table, as Python constants.
+std::string python_contracts()
+{
+    namespace c = ctlword::contract;
+    const auto text = [](std::string_view t) {
+        return "\"" + ctlword::escape::python_text(t) + "\"";
+    };
+    std::string signals = "[(" + text(c::word_signal) + ", " + number(c::word_width) + ")";
+    for (const bit_field& f : layout::all) {
+        signals += ", (" + text(f.name) + ", " + number(f.width) + ")";
+    }
+    signals += ", (" + text(c::warning_signal) + ", 1)]";
+    std::string out =
+        "# A Value Change Dump's scope, time step and signals (name, width), in order.\n";
+    out += "DUMP_SCOPE = " + text(c::dump_scope) + "\n";
+    out += "DUMP_TIMESCALE = " + text(c::dump_timescale) + "\n";
+    out += "DUMP_SIGNALS = " + signals + "\n";
+    out += "# A capture's link type (Wireshark's " + std::string(c::link_name) +
+           "), and the bytes of each packet's word,\n# most significant first.\n";
+    out += "LINK_TYPE = " + number(c::link_type) + "\n";
+    out += "PACKET_BYTES = " + number(c::packet_bytes) + "\n";
+    out += "# How each of the C header's names starts: CTLWORD_FIELD_WHAT.\n";
+    out += "MACRO_PREFIX = " + text(c::macro_prefix) + "\n";
+    out += "# How GTKWave's filter process joins a report's lines after the first.\n";
+    return out + "REPORT_JOINER = " + text(c::report_joiner) + "\n";
+}
+
 constexpr command commands[] = {
+    {"python-contracts", python_contracts, "what the surfaces share beyond the table, for Python"},
     {"python-word-fields", python_word_fields, "the Python stub's attributes of Word"},
     {"python-keywords", python_keywords, "the Python stub's keywords of encode and replace"},
     {"python-enums", python_enums, "the Python package's enum of each field"},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts.hpp"
 #include "derive.hpp"
 #include "escape.hpp"
 #include "prose.hpp"
@@ -101,7 +102,21 @@ std::string tshark_markdown()
            "    tshark -X lua_script:/usr/share/ctlword/ctlword.lua -r words.pcap -q -z expert\n";
 }
 
+// Wireshark's name of the capture's link type, and the bytes of a packet's
+// word.
+std::string lua_link()
+{
+    return std::string(ctlword::contract::link_name) + "\n";
+}
+
+std::string lua_packet_bytes()
+{
+    return number(ctlword::contract::packet_bytes) + "\n";
+}
+
 constexpr command commands[] = {
+    {"lua-link", lua_link, "Wireshark's name of the capture's link type"},
+    {"lua-packet-bytes", lua_packet_bytes, "the bytes of a packet's word"},
     {"lua-fields", lua_fields, "the Wireshark dissector's fields"},
     {"lua-warnings", lua_warnings, "the Wireshark dissector's warnings"},
     {"warning-filter", warning_filter, "the display filter of the words the report warns of"},

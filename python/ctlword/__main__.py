@@ -188,22 +188,25 @@ class _Dump:
 
 
 class _Pcap(_Dump):
-    """The words as a capture file: libpcap's format, link type USER0 (147),
-    one packet a word of 4 bytes in network byte order, its time the word's
-    line (or offset) in seconds, or the time its line holds: then in the
-    format whose stamps are in nanoseconds, as the dump's are."""
+    """The words as a capture file: libpcap's format, of the link type the
+    dissector takes, one packet a word in network byte order, its time the
+    word's line (or offset) in seconds, or the time its line holds: then in
+    the format whose stamps are in nanoseconds, as the dump's are."""
 
-    USER0 = 147
     MICROSECONDS, NANOSECONDS = 0xA1B2C3D4, 0xA1B23C4D
 
     def head(self) -> bytes:
         import struct  # only here: every other run starts without it
 
+        from ._contracts import LINK_TYPE
+
         magic = self.NANOSECONDS if self.by_time else self.MICROSECONDS
-        return struct.pack("<IHHiIII", magic, 2, 4, 0, 0, 65535, self.USER0)
+        return struct.pack("<IHHiIII", magic, 2, 4, 0, 0, 65535, LINK_TYPE)
 
     def rows(self, rows: list[dict[str, Any]]) -> bytes:
         import struct
+
+        from ._contracts import PACKET_BYTES
 
         out = []
         for r in rows:
@@ -211,7 +214,8 @@ class _Pcap(_Dump):
                 seconds, fraction = divmod(self.stamp(r["line"]), 10**9)
             else:
                 seconds, fraction = r.get("line", r.get("offset", 0)), 0
-            out.append(struct.pack("<IIII", seconds & 0xFFFFFFFF, fraction, 4, 4) + struct.pack(">I", r["word"]))
+            out.append(struct.pack("<IIII", seconds & 0xFFFFFFFF, fraction, PACKET_BYTES, PACKET_BYTES)
+                       + r["word"].to_bytes(PACKET_BYTES, "big"))
         return b"".join(out)
 
 
@@ -223,7 +227,9 @@ class _Vcd(_Dump):
     time are all written, and counted, for a viewer shows only the last."""
 
     def __init__(self, path: str, by_time: bool = False) -> None:
-        self.signals = [("word", 32)] + [(f.name, f.width) for f in FIELDS] + [("warning", 1)]
+        from ._contracts import DUMP_SIGNALS
+
+        self.signals = DUMP_SIGNALS
         self.codes = [chr(33 + k) for k in range(len(self.signals))]
         self.time = 0
         self.shared = 0
@@ -231,7 +237,10 @@ class _Vcd(_Dump):
         super().__init__(path, by_time)
 
     def head(self) -> bytes:
-        head = [f"$version ctlword {__version__} $end", "$timescale 1 ns $end", "$scope module ctlword $end"]
+        from ._contracts import DUMP_SCOPE, DUMP_TIMESCALE
+
+        head = [f"$version ctlword {__version__} $end", f"$timescale {DUMP_TIMESCALE} $end",
+                f"$scope module {DUMP_SCOPE} $end"]
         head += [f"$var wire {width} {code} {name} $end" for (name, width), code in zip(self.signals, self.codes)]
         head += ["$upscope $end", "$enddefinitions $end"]
         return ("\n".join(head) + "\n").encode("ascii")
@@ -269,6 +278,8 @@ def _gtkwave_filter(name: str) -> int:
     text (the word's report, its lines joined by "; ", for word); a value
     that is not all digits (x, z) or too wide is given back as it came."""
     from . import report
+    from ._contracts import REPORT_JOINER
+
     by_name = {f.name: f for f in FIELDS}
     if name != "word" and name not in by_name:
         _refuse(f"--gtkwave-filter: ctlword has no field named {name!r} (it has {', '.join(by_name)}, and word)")
@@ -282,7 +293,7 @@ def _gtkwave_filter(name: str) -> int:
         if field is not None and 0 <= value <= field.max:
             said = field.texts[value]
         elif field is None and 0 <= value <= 0xFFFFFFFF:
-            said = "; ".join(report(value).splitlines()[1:])
+            said = REPORT_JOINER.join(report(value).splitlines()[1:])
         else:
             said = given
         sys.stdout.write(said + "\n")

@@ -42,6 +42,7 @@ from typing import Any, BinaryIO, Callable, Iterator, Optional
 from urllib.parse import unquote, urlparse
 
 from . import FIELDS, RESERVED_MASK, decode, report
+from ._contracts import MACRO_PREFIX
 
 NAME = "ctlword"
 CONFIG = ".ctlword"
@@ -53,28 +54,31 @@ LITERAL = re.compile(r"(?<![\w.])(0[xX][0-9a-fA-F](?:'?[0-9a-fA-F])*|0[bB][01](?
 _ARG = r"(?:[A-Za-z_]\w*|[0-9][\w']*)"
 # (It starts with its literal, which re looks for fast; the name is whole
 # where no letter, digit or _ stands before it.)
-PUT = re.compile(r"CTLWORD_([A-Z][A-Z0-9_]*?)_PUT\s*\(\s*(" + _ARG + r")\s*\)")
+# The header's names, each CTLWORD_FIELD_WHAT: P stands for its prefix.
+P = re.escape(MACRO_PREFIX)
+PUT = re.compile(P + r"([A-Z][A-Z0-9_]*?)_PUT\s*\(\s*(" + _ARG + r")\s*\)")
 # An expression is the header's PUT calls and literals joined by |, at
 # least one a call: found from each call, its terms taken one at a time
 # after it and before it.
-_TERM = r"(?:CTLWORD_[A-Z][A-Z0-9_]*?_PUT\s*\(\s*" + _ARG + r"\s*\)|" + LITERAL.pattern + ")"
+_TERM = r"(?:" + P + r"[A-Z][A-Z0-9_]*?_PUT\s*\(\s*" + _ARG + r"\s*\)|" + LITERAL.pattern + ")"
 NEXT_TERM = re.compile(r"\s*\|\s*" + _TERM)
 TERM_BEFORE = re.compile(r"(?:" + _TERM + r")\s*\|\s*\Z")
 # How far before an expression a term of it is looked for.
 TERM_ROOM = 256
 # What makes a line's literals words, with no pattern given.
-NAMES_WORD = re.compile(r"\bCTLWORD_[A-Z0-9_]+|\bcontrol_word\b")
+NAMES_WORD = re.compile(r"\b" + P + r"[A-Z0-9_]+|\bcontrol_word\b")
 # What a line names, looked for as text first.
-NAMES = ("CTLWORD_", "control_word")
+NAMES = (MACRO_PREFIX, "control_word")
 DEFINE = re.compile(r"^\s*#\s*define\b")
-GET_COMPARED = re.compile(r"CTLWORD_\w+_GET\s*\([^()]*\)\s*(?:[=!<>]=|[<>])\s*$|^\s*(?:[=!<>]=|[<>])\s*CTLWORD_\w+_GET\b")
+GET_COMPARED = re.compile(P + r"\w+_GET\s*\([^()]*\)\s*(?:[=!<>]=|[<>])\s*$|^\s*(?:[=!<>]=|[<>])\s*" + P
+                          + r"\w+_GET\b")
 
 BY_NAME = {f.name: f for f in FIELDS}
 
 
 def macro(field_name: str, what: str) -> str:
     """A name of the C header's: CTLWORD_FIELD_WHAT (PUT, or a value's name)."""
-    return f"CTLWORD_{field_name.upper()}_{what.upper()}"
+    return f"{MACRO_PREFIX}{field_name.upper()}_{what.upper()}"
 
 
 # Each named value by the header's constant, and each field's values' names.
@@ -125,7 +129,7 @@ def read_expression(text: str) -> tuple[Optional[int], list[str]]:
             continue
         field = BY_NAME.get(put.group(1).lower())
         if field is None:
-            problems.append(f"`CTLWORD_{put.group(1)}_PUT` is no macro of the header: it has none for a field "
+            problems.append(f"`{MACRO_PREFIX}{put.group(1)}_PUT` is no macro of the header: it has none for a field "
                             f"named {put.group(1).lower()}")
             continue
         arg = put.group(2)
