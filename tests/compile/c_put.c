@@ -18,7 +18,8 @@ static const uint32_t commands[] = {
 enum { blk_source = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) };
 
 #if defined(__cplusplus)
-static_assert(CTLWORD_BOP_PUT(BOP_MAX) == CTLWORD_BOP_MASK, "PUT of the largest value fills the field");
+static_assert(CTLWORD_BOP_PUT(BOP_MAX) == CTLWORD_BOP_MASK,
+              "PUT of the largest value fills the field");
 #elif __STDC_VERSION__ >= 201112L
 _Static_assert(CTLWORD_BOP_PUT(BOP_MAX) == CTLWORD_BOP_MASK,
                "PUT of the largest value fills the field");
