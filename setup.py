@@ -40,7 +40,7 @@ class cmake_build_ext(build_ext):
 
 setup(
     version=version(),
-    packages=["ctlword"],
+    packages=["ctlword", "ctlword._trace"],
     package_dir={"": "python"},
     package_data={"ctlword": ["py.typed"]},
     ext_modules=[Extension("ctlword._ctlword", sources=[])],

@@ -255,7 +255,7 @@ def test_rows_come_as_lines_arrive():
 def test_chunks_end_at_whole_words_and_lines(monkeypatch):
     import io
 
-    from ctlword import __main__ as main
+    from ctlword._trace import inputs as main
 
     monkeypatch.setattr(main, "CHUNK", 3)
     monkeypatch.setattr(main, "BINARY_WINDOW", 2)
@@ -705,7 +705,7 @@ NOISE = [" ", "\n", "\r\n", "\r", "zz", "é", "\udcff"]
 def both_readings(pattern, chunk):
     """The rows, counts and line count of a chunk, from the row maker's own
     finding and from re's."""
-    from ctlword.__main__ import _Found
+    from ctlword._trace.find import _Found
 
     compiled = re.compile(pattern, re.MULTILINE)
     fast, slow = _Found([(compiled, compiled.groupindex.get("word", 1))]), _Found(
@@ -749,46 +749,18 @@ def test_the_row_maker_finds_what_re_finds(data):
 @pytest.mark.parametrize("pattern", [r"x([^a]+)", r"x([a-f]+)y", r"(?i)x([a-f]+)", r"é([a-f]+)", r"x([a-f]*)",
                                      r"x\d([a-f]+)", r"x([a-f\n]+)", r"x([a-f]+)|y([a-f]+)"])
 def test_other_patterns_are_left_to_re(pattern):
-    from ctlword.__main__ import _simple
+    from ctlword._trace.find import _simple
 
     assert _simple(re.compile(pattern, re.MULTILINE)) is None
 
 
-# The commonest command lines are read without argparse, as argparse reads
-# them; any other is argparse's to read or to refuse.
-ARGV_PIECES = ["--find", "--json", "--fields", "--where", "--changed-only", "--raw", "--pcap", "--vcd",
-               "--gtkwave-filter", "--diff", "--js", "--json=", "--find=x", "-h", "--", "-", "-x", "", "le", "be",
-               "log", "a b", "(x)", "bop,atype", "-1"]
-
-
-@pytest.mark.parametrize("argv", [
-    [], ["-"], ["log"], ["--json", "a", "b"], ["a", "b", "--json"], ["--find", "ctl=(x)", "--find", "(y)", "-"],
-    ["--fields", "bop", "--changed-only", "--where", "bop != 12", "log"], ["--raw", "be", "dump"],
-    ["--diff", "a", "b"], ["--vcd", "out.vcd", "log"], ["--gtkwave-filter", "bop"],
-])
-def test_common_command_lines_are_read_plainly(argv):
-    from ctlword.__main__ import _parser, _plain_args
-
-    assert _plain_args(argv) == vars(_parser().parse_args(argv))
-
-
-@settings(max_examples=500, deadline=None)
-@given(st.lists(st.sampled_from(ARGV_PIECES), max_size=7))
-def test_a_plain_reading_is_argparses(argv):
-    from ctlword.__main__ import _parser, _plain_args
-
-    plain = _plain_args(argv)
-    if plain is None:
-        return  # argparse's to read
-    assert plain == vars(_parser().parse_args(argv))
-
-
 def test_a_plain_run_imports_no_more_than_it_needs():
-    # argparse, re and json (and enum under them) are a third of a start:
-    # a run of plain words needs none of them.
+    # A run of plain words reads no JSON, names no value by its enum, and
+    # needs none of the rooms of the dumps, the diff or the filter process.
+    rooms = ("json", "ctlword._values", "ctlword._trace.dumps", "ctlword._trace.diff", "ctlword._trace.gtkwave")
     script = ("import runpy, sys\nsys.argv = ['ctlword', sys.argv[1]]\n"
               "try:\n    runpy.run_module('ctlword', run_name='__main__')\nexcept SystemExit:\n    pass\n"
-              "print(' '.join(m for m in ('argparse', 're', 'json', 'enum', 'ctlword._values') if m in sys.modules))")
+              f"print(' '.join(m for m in {rooms!r} if m in sys.modules))")
     run = subprocess.run([sys.executable, "-c", script, WORDS], capture_output=True, check=True)
     assert run.stdout.decode().splitlines()[-1] == ""
 
@@ -800,6 +772,6 @@ def test_a_plain_run_imports_no_more_than_it_needs():
 @example("a\\b")
 @example("a\x7fb")
 def test_a_file_s_json_name_is_json_s(name):
-    from ctlword.__main__ import _json_string
+    from ctlword._trace.output import _json_string
 
     assert _json_string(name) == json.dumps(name)

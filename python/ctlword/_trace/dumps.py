@@ -1,0 +1,231 @@
+# SPDX-License-Identifier: MIT
+"""The words of a log as a file in place of the table: a Value Change Dump
+for GTKWave (--vcd), or a capture for Wireshark (--pcap)."""
+
+from __future__ import annotations
+
+import errno
+import os
+import sys
+
+from .. import FIELDS, TYPE_CHECKING
+from .._ctlword import __version__
+from .inputs import Failed, _read
+from .output import _counted, _OutputFailed, _ReaderGone
+from .usage import PROG
+
+if TYPE_CHECKING:
+    from typing import Any, BinaryIO, Optional
+
+    from .._ctlword import _TraceRows
+    from . import Args
+    from .find import _Found
+
+
+class _Untimed(Exception):
+    """A word of the log that has no time a dump can take: one line naming
+    the log and the line, and the status 1."""
+
+
+class _Dump:
+    """A file the words are written to in place of the table: written beside
+    FILE and renamed into place when whole, so that a failure leaves no
+    half-written file; - is standard output, as - as an input is standard
+    input. Each kind gives its head and its rows. Where a --find pattern
+    has a group named time, each word stands at the time it holds, in
+    seconds (as mmiotrace, dmesg and QEMU stamp their lines), to the
+    nanosecond; else at its line (or offset)."""
+
+    def __init__(self, path: str, by_time: bool = False) -> None:
+        self.path = path
+        self.by_time = by_time
+        self.times: dict[int, Optional[str]] = {}  # each line's time, where the log gives it
+        self.part = "" if path == "-" else f"{path}.part-{os.getpid()}"
+        self.file: Optional[BinaryIO] = sys.stdout.buffer if not self.part else open(  # noqa: SIM115
+            self.part, "wb")  # (closed in done or drop)
+        self.file.write(self.head())
+
+    def head(self) -> bytes:
+        raise NotImplementedError
+
+    def rows(self, rows: list[dict[str, Any]]) -> bytes:
+        raise NotImplementedError
+
+    def tail(self) -> bytes:
+        return b""
+
+    def write(self, rows: "bytes | memoryview") -> None:
+        """Takes the JSON rows of the table's row maker."""
+        import json
+
+        assert self.file is not None
+        self.file.write(self.rows([json.loads(r) for r in bytes(rows).splitlines()]))
+
+    def flush(self) -> None:
+        pass
+
+    def timed(self, lines: list[int], times: list[Optional[str]]) -> None:
+        """The times of the lines of the next rows."""
+        self.times = dict(zip(lines, times))
+
+    def stamp(self, line: int) -> int:
+        """The time of the word on the line, in nanoseconds."""
+        text = self.times.get(line)
+        if text is None:
+            raise _Untimed(f"line {line}: the group named time took no part, and a word needs a time")
+        import re
+
+        seconds = re.fullmatch(r"\s*([0-9]+)(?:\.([0-9]+))?\s*", text, re.ASCII)
+        if seconds is None:
+            raise _Untimed(f"line {line}: time {text!r} is not a number of seconds")
+        return int(seconds.group(1)) * 10**9 + int(((seconds.group(2) or "") + "0" * 9)[:9])
+
+    def done(self) -> None:
+        assert self.file is not None
+        self.file.write(self.tail())
+        if not self.part:
+            self.file.flush()
+            return
+        self.file.close()
+        self.file = None
+        os.replace(self.part, self.path)
+
+    def drop(self) -> None:
+        if not self.part:
+            return
+        if self.file is not None:
+            self.file.close()
+            self.file = None
+        try:
+            os.unlink(self.part)
+        except OSError:
+            pass
+
+
+class _Pcap(_Dump):
+    """The words as a capture file: libpcap's format, of the link type the
+    dissector takes, one packet a word in network byte order, its time the
+    word's line (or offset) in seconds, or the time its line holds: then in
+    the format whose stamps are in nanoseconds, as the dump's are."""
+
+    MICROSECONDS, NANOSECONDS = 0xA1B2C3D4, 0xA1B23C4D
+
+    def head(self) -> bytes:
+        import struct  # only here: every other run starts without it
+
+        from .._contracts import LINK_TYPE
+
+        magic = self.NANOSECONDS if self.by_time else self.MICROSECONDS
+        return struct.pack("<IHHiIII", magic, 2, 4, 0, 0, 65535, LINK_TYPE)
+
+    def rows(self, rows: list[dict[str, Any]]) -> bytes:
+        import struct
+
+        from .._contracts import PACKET_BYTES
+
+        out = []
+        for r in rows:
+            if self.by_time:
+                seconds, fraction = divmod(self.stamp(r["line"]), 10**9)
+            else:
+                seconds, fraction = r.get("line", r.get("offset", 0)), 0
+            out.append(struct.pack("<IIII", seconds & 0xFFFFFFFF, fraction, PACKET_BYTES, PACKET_BYTES)
+                       + r["word"].to_bytes(PACKET_BYTES, "big"))
+        return b"".join(out)
+
+
+class _Vcd(_Dump):
+    """The words as a Value Change Dump (IEEE 1364): the word, each field
+    and the warning a signal of scope ctlword, a row a time step, or the
+    time its line holds. Each time gives the signals that changed. A dump's times only go
+    forward: a time before the one above is refused; words that share a
+    time are all written, and counted, for a viewer shows only the last."""
+
+    def __init__(self, path: str, by_time: bool = False) -> None:
+        from .._contracts import DUMP_SIGNALS
+
+        self.signals = DUMP_SIGNALS
+        self.codes = [chr(33 + k) for k in range(len(self.signals))]
+        self.time = 0
+        self.shared = 0
+        self.last: list[Optional[int]] = [None] * len(self.signals)
+        super().__init__(path, by_time)
+
+    def head(self) -> bytes:
+        from .._contracts import DUMP_SCOPE, DUMP_TIMESCALE
+
+        head = [f"$version ctlword {__version__} $end", f"$timescale {DUMP_TIMESCALE} $end",
+                f"$scope module {DUMP_SCOPE} $end"]
+        head += [f"$var wire {width} {code} {name} $end" for (name, width), code in zip(self.signals, self.codes)]
+        head += ["$upscope $end", "$enddefinitions $end"]
+        return ("\n".join(head) + "\n").encode("ascii")
+
+    def _time_of(self, line: int) -> int:
+        ns = self.stamp(line)
+        if ns < self.time:
+            raise _Untimed(f"line {line}: time {self.times[line]} is before the time of the word above, "
+                           "and a dump's times only go forward")
+        self.shared += ns == self.time and self.last[0] is not None
+        return ns
+
+    def rows(self, rows: list[dict[str, Any]]) -> bytes:
+        out = []
+        for r in rows:
+            values = [r["word"]] + [r[f.name]["value"] for f in FIELDS] + [int(r["warning"])]
+            changes = [(code, width, v) for (code, (_, width), v, was) in
+                       zip(self.codes, self.signals, values, self.last) if v != was]
+            time = self._time_of(r["line"]) if self.by_time else self.time + 1
+            if changes:
+                if time != self.time or self.last[0] is None:
+                    out.append(f"#{time}")
+                out += [f"{v}{code}" if width == 1 else f"b{v:b} {code}" for code, width, v in changes]
+            self.last = values
+            self.time = time
+        return "".join(line + "\n" for line in out).encode("ascii")
+
+    def tail(self) -> bytes:
+        return f"#{self.time + 1}\n".encode("ascii")
+
+
+def _write_dump(args: Args, rows: _TraceRows, found: Optional[_Found],
+                kind: "type[_Dump]", path: str) -> int:
+    """The words of the logs as packets (--pcap) or changes (--vcd) in path
+    (- for standard output): one line on standard error and status 1 where
+    it cannot be written, and no file left; else the reading's status."""
+    written = "standard output" if path == "-" else path
+    if path == "-" and sys.stdout is None:
+        print(f"{PROG}: {written}: {os.strerror(errno.EBADF)}", file=sys.stderr)
+        return 1
+    try:
+        pcap = kind(path, found is not None and found.timed)
+    except OSError as e:
+        print(f"{PROG}: {written}: {e.strerror or e}", file=sys.stderr)
+        return 1
+    status = 0
+    log = ""
+    try:
+        for log in args.files or ["-"]:
+            try:
+                _read(log, "", rows, args, found, pcap)
+            except Failed as e:
+                print(f"{PROG}: {e}", file=sys.stderr)
+                status = 1
+        pcap.done()
+        if isinstance(pcap, _Vcd) and pcap.shared:
+            print(f"{PROG}: {_counted(pcap.shared, 'word shares its time', 'words share their time')} "
+                  "with the word before: each is in the dump, and a viewer shows the last of each time",
+                  file=sys.stderr)
+    except BrokenPipeError:
+        raise _ReaderGone() from None
+    except _Untimed as e:
+        pcap.drop()
+        print(f"{PROG}: {log}: {e}", file=sys.stderr)
+        return 1
+    except (OSError, _OutputFailed) as e:
+        pcap.drop()
+        print(f"{PROG}: {written}: {getattr(e, 'strerror', None) or e}", file=sys.stderr)
+        return 1
+    except BaseException:
+        pcap.drop()
+        raise
+    return status

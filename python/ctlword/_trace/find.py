@@ -1,0 +1,190 @@
+# SPDX-License-Identifier: MIT
+"""The --find patterns: each compiled, the group that holds the word told,
+and every match on a line found in order, as grep -o finds them, by the
+row maker itself where the pattern is of the commonest form."""
+
+from __future__ import annotations
+
+from .. import TYPE_CHECKING
+from .usage import _refuse
+
+if TYPE_CHECKING:
+    import re
+    from typing import Callable, Optional
+
+    from .._ctlword import _TraceRows
+
+# Patterns whose meaning depends on where the text they are matched in
+# starts and ends: matched one line at a time, never across a chunk.
+# (Each pattern of this file is compiled where it is used, and re keeps it:
+# a run that needs none starts without compiling it.)
+_LINE_BOUND = r"\\[AZz]|\(\?<[=!]"
+
+
+def _pattern(text: str) -> tuple[re.Pattern[str], int]:
+    """The pattern and the group that holds the word: the one named word, or
+    the only one; with more and none named, which one is meant cannot be
+    told, and the pattern is refused."""
+    import re
+
+    try:
+        pattern = re.compile(text, re.MULTILINE)
+    except re.error as e:
+        _refuse(f"bad --find pattern {text!r}: {e}")
+    if pattern.groups == 0:
+        _refuse(f"--find {text!r} has no group: put the word in one, as in 'ctl=(0x[0-9a-f]+)'")
+    if pattern.groups > 1 and "word" not in pattern.groupindex:
+        _refuse(f"--find {text!r} has {pattern.groups} groups and none named word: name the word's "
+                     "group (?P<word>...), or make the others (?:...)")
+    return pattern, pattern.groupindex.get("word", 1)
+
+
+# A pattern of the commonest form, a literal and the word's group of one or
+# more of a set of characters ('0xfe803e00 0x([0-9a-f]+)'), whose matches
+# the row maker finds itself, as re would find them, and far faster.
+_SIMPLE = (r"(?P<literal>(?:[^.^$*+?{}\[\]\\|()\r\n]|\\[^A-Za-z0-9\r\n])+)"
+           r"\((?:\?P<word>)?\[(?P<set>[^\]\\^\r\n][^\]\\\r\n]*)\]\+\)")
+
+
+def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
+    """The literal and the set of a pattern of that form, the set as 256
+    bytes, one a byte, non-zero for each of the set's; None for any other
+    pattern, or one with a character outside ASCII or a flag."""
+    import re
+
+    m = re.fullmatch(_SIMPLE, pattern.pattern)
+    if m is None or not pattern.pattern.isascii() or pattern.flags & ~(re.UNICODE | re.MULTILINE):
+        return None
+    literal = re.sub(r"\\(.)", r"\1", m.group("literal")).encode("ascii")
+    chars, members = m.group("set"), bytearray(256)
+    k = 0
+    while k < len(chars):
+        if k + 2 < len(chars) and chars[k + 1] == "-":
+            low, high = ord(chars[k]), ord(chars[k + 2])
+            if low > high:
+                return None
+            members[low:high + 1] = b"\1" * (high - low + 1)
+            k += 3
+        else:
+            members[ord(chars[k])] = 1
+            k += 1
+    if members[ord("\n")] or members[ord("\r")]:
+        return None
+    return literal, bytes(members)
+
+
+class _Found:
+    """Every match of the patterns in a chunk, with the line it is on, in the
+    order the matches stand; and how many matches' word group took no part.
+    Where a pattern has a group named time, the last chunk's times are
+    its matches' (None for another pattern's)."""
+
+    def __init__(self, patterns: list[tuple[re.Pattern[str], int]], fast: bool = True) -> None:
+        import re
+
+        self.patterns = [(p, group, re.search(_LINE_BOUND, p.pattern) is not None) for p, group in patterns]
+        self.timed = any("time" in p.groupindex for p, _ in patterns)
+        self.simple = _simple(patterns[0][0]) if fast and len(patterns) == 1 else None
+        self.times: list[Optional[str]] = []
+        self.no_part = 0
+
+    def feed(self, rows: _TraceRows, chunk: bytes, first: int,
+             timed: Optional[Callable[[list[int], list[Optional[str]]], None]] = None) -> int:
+        """The rows of the words found in a chunk whose first line is
+        first, each line's time given to timed first where the patterns
+        have a time group; the number of its lines. (A pattern the row maker
+        matches itself has one group, and so no time.)"""
+        if self.simple is not None:
+            return rows.found_after(chunk, first, *self.simple)
+        texts, lines, count = self.scan(chunk, first)
+        if timed is not None and self.timed:
+            timed(lines, self.times)
+        rows.found(texts, lines)
+        return count
+
+    def scan(self, chunk: bytes, first: int) -> tuple[list[bytes], list[int], int]:
+        text = chunk.decode("utf-8", "surrogateescape").replace("\r\n", "\n")
+        each = []
+        for pattern, group, by_line in self.patterns:
+            found = _Matches(group, pattern.groupindex.get("time"))
+            (self._by_line if by_line else self._whole)(pattern, text, first, found)
+            self.no_part += len(found.no_part)
+            each.append(found)
+        count = text.count("\n") + (0 if text.endswith("\n") or not text else 1)
+        if len(each) == 1:
+            self.times = each[0].times if each[0].time is not None else []
+            return each[0].texts, each[0].lines, count
+        order = sorted((start, k, i) for k, found in enumerate(each) for i, start in enumerate(found.starts))
+        if self.timed:
+            self.times = [each[k].times[i] if each[k].time is not None else None for _, k, i in order]
+        return [each[k].texts[i] for _, k, i in order], [each[k].lines[i] for _, k, i in order], count
+
+    @staticmethod
+    def _whole(pattern: re.Pattern[str], text: str, first: int, found: _Matches) -> None:
+        line, at, pos = first, 0, 0
+        while pos <= len(text):
+            for match in pattern.finditer(text, pos):
+                start = match.start()
+                line += text.count("\n", at, start)
+                at = start
+                if "\n" not in match.group(0):
+                    found.take(match, line, 0)
+                    continue
+                # A match across lines: grep matches each line alone, so
+                # this line's matches are taken anew from it alone.
+                found.drop(line)
+                begin = text.rfind("\n", 0, start) + 1
+                end = text.find("\n", start)
+                for alone in pattern.finditer(text, begin, end):
+                    found.take(alone, line, 0)
+                pos = at = end + 1
+                line += 1
+                break
+            else:
+                return
+
+    @staticmethod
+    def _by_line(pattern: re.Pattern[str], text: str, first: int, found: _Matches) -> None:
+        begin, line = 0, first
+        while begin < len(text):
+            end = text.find("\n", begin)
+            end = len(text) if end < 0 else end
+            for match in pattern.finditer(text[begin:end]):
+                found.take(match, line, begin)
+            begin, line = end + 1, line + 1
+
+
+class _Matches:
+    """One pattern's matches in a chunk: each word's text, line and place,
+    and the lines of the matches whose word group took no part."""
+
+    def __init__(self, group: int, time: Optional[int]) -> None:
+        self.group = group
+        self.time = time
+        self.times: list[Optional[str]] = []
+        self.texts: list[bytes] = []
+        self.lines: list[int] = []
+        self.starts: list[int] = []
+        self.no_part: list[int] = []
+
+    def take(self, match: re.Match[str], line: int, offset: int) -> None:
+        word = match.group(self.group)
+        if word is None:  # a group that took no part names no word
+            self.no_part.append(line)
+            return
+        self.texts.append(word.encode("utf-8", "surrogateescape"))
+        self.lines.append(line)
+        self.starts.append(offset + match.start())
+        if self.time is not None:
+            self.times.append(match.group(self.time))
+
+    def drop(self, line: int) -> None:
+        """Forgets what was found on the line, to find it anew."""
+        while self.lines and self.lines[-1] == line:
+            self.lines.pop()
+            self.texts.pop()
+            self.starts.pop()
+            if self.time is not None:
+                self.times.pop()
+        while self.no_part and self.no_part[-1] == line:
+            self.no_part.pop()
