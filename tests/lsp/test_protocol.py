@@ -23,7 +23,13 @@ import ctlword  # noqa: E402
 
 ENV = {**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"]}
 with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
-    WARNING = json.load(f)["warnings"][0]["text"]  # the table's own, for atype blk and bop not source
+    LAYOUT = json.load(f)
+WARNING = LAYOUT["warnings"][0]["text"]  # the table's own, for atype blk and bop not source
+# A reserved bit, and a field's reserved value, as the table has them
+# today: any edit may free one, and these follow it.
+TOP_BIT = max(LAYOUT["reserved_bits"])
+RESERVED_FIELD = next(f for f in LAYOUT["fields"] if f["reserved"])
+RESERVED_VALUE = RESERVED_FIELD["reserved"][0]
 
 
 @pytest.fixture
@@ -159,9 +165,12 @@ def test_the_hover_names_each_field_s_value(server, tmp_path):
 
 def test_diagnostics_follow_each_change_and_clear(server, tmp_path):
     doc = uri(tmp_path / "a.c")
-    got = server.open(doc, "a = 0x00040040; /* control_word */\nb = 0x80000060; /* control_word */\n")["diagnostics"]
+    marked = 1 << TOP_BIT | RESERVED_VALUE << RESERVED_FIELD["low"]
+    got = server.open(doc, f"a = 0x00040040; /* control_word */\nb = 0x{marked:08x}; /* control_word */\n")[
+        "diagnostics"]
     assert [(d["range"]["start"]["line"], d["severity"], d["message"]) for d in got] == [
-        (0, 2, WARNING), (1, 3, "0x80000060: atype is 6, a reserved value; reserved bit 31 set")]
+        (0, 2, WARNING), (1, 3, f"0x{marked:08x}: {RESERVED_FIELD['name']} is {RESERVED_VALUE}, a reserved value; "
+                                f"reserved bit {TOP_BIT} set")]
     server.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 2},
                                              "contentChanges": [{"text": "a = 0x000c0040; /* control_word */\n"}]})
     assert server.notification("textDocument/publishDiagnostics") == {"uri": doc, "diagnostics": []}
@@ -239,7 +248,7 @@ def test_a_rewrite_keeps_its_meaning_where_it_stands(server, tmp_path, text, new
 
 def test_no_rewrite_is_offered_for_a_word_with_no_field_set(server, tmp_path):
     doc = uri(tmp_path / "a.c")
-    server.open(doc, "a = 0; /* control_word */\nb = 0x80000000; /* control_word */\n")
+    server.open(doc, f"a = 0; /* control_word */\nb = 0x{1 << TOP_BIT:08x}; /* control_word */\n")
     assert actions(server, doc, 0, 4) == [] and actions(server, doc, 1, 5) == []
 
 
