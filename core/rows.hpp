@@ -270,39 +270,21 @@ private:
 // The members of a word's JSON row, in their order: where the word is
 // from, the word, each field's value and text, whether the report warns,
 // and the fields that changed. The row maker writes them, ctlword-derive's
-// schema describes them from here, and Word.to_dict() gives the word's own.
+// schema describes them (derive/schema.cpp), and Word.to_dict() gives the
+// word's own.
 namespace row {
 struct member {
     std::string_view name;
-    // The member's JSON Schema; for a member that lists fields, what comes
-    // before the list of the fields' names, which ends it with "]}}".
-    std::string_view schema;
-    bool lists_fields = false;
 };
-inline constexpr member file{
-    "file",
-    R"({"description": "the log the word is from; - for standard input", "type": "string"})"};
-inline constexpr member side{
-    "side",
-    R"j({"description": "in --diff, which log the word is from: - the first, whose words were removed, + the second, whose words were added", "enum": ["-", "+"]})j"};
-inline constexpr member line{
-    "line", R"({"description": "its line in that log, from 1", "type": "integer", "minimum": 1})"};
-inline constexpr member offset{
-    "offset",
-    R"j({"description": "its byte offset in a dump (--raw)", "type": "integer", "minimum": 0})j"};
-inline constexpr member word{"word", R"({"type": "integer", "minimum": 0, "maximum": 4294967295})"};
-inline constexpr member warning{
-    "warning", R"({"description": "whether the report warns", "type": "boolean"})"};
-inline constexpr member changed{
-    "changed",
-    R"({"description": "the fields whose values differ from the word before", "type": "array", "uniqueItems": true, "items": {"enum": [)",
-    true};
-inline constexpr member reserved_bits{
-    "reserved_bits",
-    R"({"description": "the reserved bits that are set, lowest first; only where any is", "type": "array", "minItems": 1, "uniqueItems": true, "items": {"type": "integer", "minimum": 0, "maximum": 31}})"};
-inline constexpr member wider{
-    "wider",
-    R"({"description": "true where the text read held more than 32 bits, read as the tool reads it (0xffffffff); only where it did", "const": true})"};
+inline constexpr member file{"file"};
+inline constexpr member side{"side"};
+inline constexpr member line{"line"};
+inline constexpr member offset{"offset"};
+inline constexpr member word{"word"};
+inline constexpr member warning{"warning"};
+inline constexpr member changed{"changed"};
+inline constexpr member reserved_bits{"reserved_bits"};
+inline constexpr member wider{"wider"};
 // Those before the fields' members and those after them.
 inline constexpr std::array<member, 5> before_fields{file, side, line, offset, word};
 inline constexpr std::array<member, 4> after_fields{warning, changed, reserved_bits, wider};

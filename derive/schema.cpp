@@ -3,6 +3,8 @@
 // Word.to_dict()), from the row's own description (core/rows.hpp): each
 // member, and each field's definition, one of its values with that value's
 // text. The template derive/templates/trace.schema.json.in holds the rest.
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,62 @@ std::string schema_names()
     return joined(names, ", ");
 }
 
+// Each member's JSON Schema; for the member that lists fields, what comes
+// before the list of the fields' names, which ends it with "]}}".
+struct described {
+    const ctlword::row::member* member;
+    std::string_view schema;
+    bool lists_fields = false;
+};
+constexpr described schemas[] = {
+    {&ctlword::row::file,
+     R"({"description": "the log the word is from; - for standard input", "type": "string"})"},
+    {&ctlword::row::side,
+     R"j({"description": "in --diff, which log the word is from: - the first, whose words were removed, + the second, whose words were added", "enum": ["-", "+"]})j"},
+    {&ctlword::row::line,
+     R"({"description": "its line in that log, from 1", "type": "integer", "minimum": 1})"},
+    {&ctlword::row::offset,
+     R"j({"description": "its byte offset in a dump (--raw)", "type": "integer", "minimum": 0})j"},
+    {&ctlword::row::word, R"({"type": "integer", "minimum": 0, "maximum": 4294967295})"},
+    {&ctlword::row::warning, R"({"description": "whether the report warns", "type": "boolean"})"},
+    {&ctlword::row::changed,
+     R"({"description": "the fields whose values differ from the word before", "type": "array", "uniqueItems": true, "items": {"enum": [)",
+     true},
+    {&ctlword::row::reserved_bits,
+     R"({"description": "the reserved bits that are set, lowest first; only where any is", "type": "array", "minItems": 1, "uniqueItems": true, "items": {"type": "integer", "minimum": 0, "maximum": 31}})"},
+    {&ctlword::row::wider,
+     R"({"description": "true where the text read held more than 32 bits, read as the tool reads it (0xffffffff); only where it did", "const": true})"},
+};
+
+// Every member the rows have is described, once.
+constexpr bool every_member_described()
+{
+    std::size_t found = 0;
+    for (const ctlword::row::member& m : ctlword::row::before_fields) {
+        for (const described& d : schemas) {
+            found += d.member->name == m.name ? 1 : 0;
+        }
+    }
+    for (const ctlword::row::member& m : ctlword::row::after_fields) {
+        for (const described& d : schemas) {
+            found += d.member->name == m.name ? 1 : 0;
+        }
+    }
+    return found == ctlword::row::before_fields.size() + ctlword::row::after_fields.size() &&
+           found == std::size(schemas);
+}
+static_assert(every_member_described(),
+              "each member of a row has one schema in schemas, and no other");
+
 std::string member_schema(const ctlword::row::member& m)
 {
-    return "    " + json(m.name) + ": " + std::string(m.schema) +
-           (m.lists_fields ? schema_names() + "]}}" : "");
+    for (const described& d : schemas) {
+        if (d.member->name == m.name) {
+            return "    " + json(m.name) + ": " + std::string(d.schema) +
+                   (d.lists_fields ? schema_names() + "]}}" : "");
+        }
+    }
+    return "";  // unreachable: every_member_described
 }
 
 // Every member of the row, in its order, each field's by reference.
