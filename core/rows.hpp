@@ -4,7 +4,8 @@
 // packed words, and each word's row, as a table or as one JSON object,
 // appended to one buffer that the caller writes out whole. The Python
 // module's trace table is made with it, and ctlword-derive makes the
-// table's expected outputs with it.
+// table's expected outputs with it. What finds a pattern's words in a
+// chunk fast is find.hpp's.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <ctlword/control_word.hpp>
 
 #include "escape.hpp"
+#include "find.hpp"
 #include "hexval.hpp"
 #include "prose.hpp"
 #include "where.hpp"
@@ -159,110 +161,6 @@ struct writer {
             }
         }
     }
-};
-
-// Sixteen bytes of a text, compared at once (GCC's and Clang's vectors: the
-// target's own instructions where it has them, plain code where not). They
-// are copied into a local and never passed or returned, which a target
-// without vector registers (i386) would do another way.
-using bytes16 = unsigned char __attribute__((vector_size(16)));
-
-// The line feeds in a text, counted sixteen bytes at a time: the lines
-// between two words found are counted as fast as the words are found.
-inline std::uint64_t feeds_in(std::string_view text) noexcept
-{
-    std::uint64_t n = 0;
-    std::size_t at = 0;
-    const bytes16 feed = bytes16{} + static_cast<unsigned char>('\n');
-    const bytes16 one = bytes16{} + static_cast<unsigned char>(1);
-    while (at + 16 <= text.size()) {
-        // Each lane counts to 255 at the most before it is added up.
-        bytes16 sum{};
-        for (std::size_t k = 0; k < 255 && at + 16 <= text.size(); ++k, at += 16) {
-            bytes16 block;
-            std::memcpy(&block, text.data() + at, sizeof block);
-            sum += (block == feed) & one;
-        }
-        for (std::size_t lane = 0; lane < 16; ++lane) {
-            n += sum[lane];
-        }
-    }
-    for (; at < text.size(); ++at) {
-        n += text[at] == '\n' ? 1 : 0;
-    }
-    return n;
-}
-
-// Where a literal stands in a text, the leftmost at or after a place, as
-// memmem finds it, but found by two of its bytes first: those two that are
-// rarest in a sample of the text, compared sixteen places at a time, and
-// the whole literal only where both are there. A log's literal is mostly
-// made of bytes that are everywhere in it (0, x, the digits of an
-// address), which is what slows memmem down; any two bytes of it rarely
-// stand at once.
-class literal_finder {
-public:
-    literal_finder(std::string_view literal, std::string_view sample) : literal_(literal)
-    {
-        std::array<std::size_t, 256> seen{};
-        for (const char c : sample) {
-            ++seen[static_cast<unsigned char>(c)];
-        }
-        const auto count = [&](std::size_t k) {
-            return seen[static_cast<unsigned char>(literal[k])] + 1;
-        };
-        std::size_t rarest = SIZE_MAX;
-        for (std::size_t a = 0; a < literal.size(); ++a) {
-            for (std::size_t b = a + 1; b < literal.size(); ++b) {
-                if (count(a) * count(b) < rarest) {
-                    rarest = count(a) * count(b);
-                    first_ = a;
-                    second_ = b;
-                }
-            }
-        }
-    }
-
-    [[nodiscard]] std::size_t find(std::string_view text, std::size_t from) const noexcept
-    {
-        const std::size_t size = literal_.size();
-        if (size == 0 || text.size() < size) {
-            return std::string_view::npos;
-        }
-        const std::size_t last = text.size() - size;  // the last place it may start
-        const bytes16 one = bytes16{} + static_cast<unsigned char>(literal_[first_]);
-        const bytes16 other = bytes16{} + static_cast<unsigned char>(literal_[second_]);
-        std::size_t at = from;
-        // Sixteen places at a time while the last of them may start it.
-        for (; at + 15 <= last; at += 16) {
-            bytes16 at_first;
-            bytes16 at_second;
-            std::memcpy(&at_first, text.data() + at + first_, sizeof at_first);
-            std::memcpy(&at_second, text.data() + at + second_, sizeof at_second);
-            const auto both = (at_first == one) & (at_second == other);
-            std::array<std::uint64_t, 2> halves{};
-            std::memcpy(halves.data(), &both, sizeof halves);
-            if ((halves[0] | halves[1]) == 0) {
-                continue;
-            }
-            for (std::size_t k = 0; k < 16; ++k) {
-                if (both[k] != 0 && std::memcmp(text.data() + at + k, literal_.data(), size) == 0) {
-                    return at + k;
-                }
-            }
-        }
-        for (; at <= last; ++at) {
-            if (std::memcmp(text.data() + at, literal_.data(), size) == 0) {
-                return at;
-            }
-        }
-        return std::string_view::npos;
-    }
-
-private:
-    std::string_view literal_;
-    std::size_t first_ = 0;
-    std::size_t second_ = 0;
 };
 
 }  // namespace rows_detail
@@ -476,12 +374,12 @@ public:
         const auto member = [&](char c) { return in_set[static_cast<unsigned char>(c)] != 0; };
         // The line feeds from one place of the text to another.
         const auto feeds = [&](std::size_t from, std::size_t to) {
-            return rows_detail::feeds_in(text.substr(from, to - from));
+            return find::feeds_in(text.substr(from, to - from));
         };
         std::uint64_t line = first;
         std::size_t counted = 0;  // the lines are counted up to here
         // The sample: the chunk's first bytes, as a log's lines are alike.
-        const rows_detail::literal_finder finder(literal, text.substr(0, 4096));
+        const find::literal_finder finder(literal, text.substr(0, 4096));
         const auto next = [&](std::size_t from) { return finder.find(text, from); };
         std::size_t at = literal.empty() ? std::string_view::npos : next(0);
         while (at != std::string_view::npos) {
