@@ -51,7 +51,7 @@ inline void append_digits8(std::string& out, std::uint32_t v)
 }
 
 // The word as 0x and 8 hexadecimal digits.
-inline std::string hex8(std::uint32_t v)
+inline std::string hex_literal(std::uint32_t v)
 {
     std::string out = "0x";
     append_digits8(out, v);

@@ -17,7 +17,7 @@ namespace {
 // A constant for C: 0x, 8 hexadecimal digits and u.
 std::string hex(std::uint32_t v)
 {
-    return ctlword::prose::hex8(v) + "u";
+    return ctlword::prose::hex_literal(v) + "u";
 }
 
 std::string c_table(const std::string& name, const std::vector<std::string_view>& texts)

@@ -35,7 +35,7 @@ std::string lua_fields()
         const std::string abbreviation = "ctlword." + name;
         out += "fields." + name + " = ProtoField.uint32(" + lua_string(abbreviation) + ", ";
         out += lua_string(name) + ", base.DEC, " + name + "_texts, ";
-        out += ctlword::prose::hex8(f.mask()) + ", " + lua_string(f.about) + ")\n";
+        out += ctlword::prose::hex_literal(f.mask()) + ", " + lua_string(f.about) + ")\n";
         out += "order[#order + 1] = " + lua_string(name) + "\n";
         out += "bits." + name + " = {low = " + number(f.low) + ", width = " + number(f.width) +
                ", reserved = {";

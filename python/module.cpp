@@ -20,7 +20,7 @@
 #include <ctlword/control_word.hpp>
 
 #include "columns.hpp"
-#include "fields.hpp"
+#include "field_named.hpp"
 #include "hexval.hpp"
 #include "prose.hpp"
 #include "report.hpp"
@@ -526,7 +526,7 @@ void bind_word_comparing(word_class& word)
         .def(py::pickle([](const word_view& x) { return py::make_tuple(x.w.word); },
                         [](const py::tuple& state) { return word_view(word_of(state[0])); }))
         .def("__repr__", [](const word_view& x) {
-            std::string out = "Word(" + ctlword::prose::hex8(x.w.word);
+            std::string out = "Word(" + ctlword::prose::hex_literal(x.w.word);
             for (const ctlword::bit_field& f : layout::all) {
                 out += ", " + std::string(f.name) + "=" + std::to_string(x.w.*f.value);
             }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "diff.hpp"
-#include "fields.hpp"
+#include "field_named.hpp"
 #include "rows.hpp"
 
 namespace py = pybind11;
