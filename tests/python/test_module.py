@@ -443,3 +443,33 @@ def test_every_value_named_has_its_enum():
             assert ctlword.decode(0).replace(**{f.name: members[name.upper()]}) == ctlword.decode(value << f.low)
     assert ctlword.encode(atype="blk", bop="source") == 0xC0040
     assert ctlword.decode(0xC0040).atype == ctlword.Atype.BLK == 4
+
+
+# The buffers at their edges: words whose bytes are swapped reaching the top
+# fields, bytes seen as the 'c' format, an int64 array of 0, columns of 16
+# bits given to where's mask, and an __index__ that raises, whose error is
+# its own.
+TOP_WORDS = [0xDEADBEEF, 0x7FFFFFFF, 0x60000000, 0]
+
+
+def test_buffers_at_their_edges():
+    numpy = pytest.importorskip("numpy")
+    want = {f.name: [getattr(ctlword.decode(w), f.name) for w in TOP_WORDS] for f in ctlword.FIELDS}
+    big = numpy.array(TOP_WORDS, dtype=">u4")
+    for given, order in [(big, None), (big.astype("<u4"), None), (big.tobytes(), "big"),
+                         (memoryview(big.tobytes()).cast("c"), "big"),
+                         (big.astype("<u4").tobytes(), "little")]:
+        columns = ctlword.fields_of(given, byteorder=order)
+        assert {k: list(map(int, v)) for k, v in columns.items()} == want, (type(given), order)
+    assert {k: list(v) for k, v in ctlword.fields_of(numpy.array([0], dtype="i8")).items()} == {
+        f.name: [0] for f in ctlword.FIELDS}
+    wide = {name: numpy.asarray(column, dtype="u2") for name, column in ctlword.fields_of(big).items()}
+    assert ctlword.where("warns or bop > 3").mask(wide).tolist() == [
+        ctlword.where("warns or bop > 3")(w) for w in TOP_WORDS]
+
+    class Raises:
+        def __index__(self):
+            raise RuntimeError("an __index__ of its own")
+
+    with pytest.raises(RuntimeError, match="an __index__ of its own"):
+        ctlword.decode(Raises())

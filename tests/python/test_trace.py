@@ -16,6 +16,7 @@ import pytest
 from hypothesis import example, given, settings, strategies as st
 
 import ctlword
+from ctlword._trace.inputs import BINARY_WINDOW
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # A driver's trace, its words found by the pattern FIND; trace.log holds
@@ -171,9 +172,10 @@ def test_what_was_passed_over_is_said(args, log, status, said):
 def test_byte_order_marks(tmp_path):
     assert rows(stdin=b"\xef\xbb\xbf40\n41\n")[0] == [("-", 1, 0x40), ("-", 2, 0x41)]
     assert rows("--find", r"^(\w+)$", stdin=b"\xef\xbb\xbf40\n")[0] == [("-", 1, 0x40)]
-    for encoding, exact in (("utf-16", "UTF-16LE"), ("utf-32", "UTF-32LE")):
-        log = tmp_path / f"{encoding}.log"
-        log.write_bytes("40\n".encode(encoding))  # with its mark, little-endian here
+    for encoding, exact, mark in (("utf-16", "UTF-16LE", b"\xff\xfe"), ("utf-32", "UTF-32LE", b"\xff\xfe\0\0"),
+                                  ("utf-16", "UTF-16BE", b"\xfe\xff"), ("utf-32", "UTF-32BE", b"\0\0\xfe\xff")):
+        log = tmp_path / f"{exact}.log"
+        log.write_bytes(mark + "40\n".encode(exact.lower()))  # its mark, in its byte order
         run = trace(str(log))
         assert run.returncode == 1
         assert run.stderr.decode() == (f"{PROG}: {log}: a {encoding.upper()} file (by its byte-order mark), not read: "
@@ -292,6 +294,49 @@ def test_a_binary_file_is_named_and_the_others_read(tmp_path):
     assert status == 1
     assert err.splitlines()[0] == f"{PROG}: {binary}: binary file, not read"
     assert [w for _, _, w in found] == [0x40, 0xC0040, 0xFFFFFFFF]
+
+
+# A NUL in the first BINARY_WINDOW bytes makes a file binary; one just past
+# them does not, and the file is read (the NUL's line is no word).
+@pytest.mark.parametrize("at, binary", [(0, True), (BINARY_WINDOW - 1, True), (BINARY_WINDOW, False)])
+def test_the_binary_window_at_its_edge(tmp_path, at, binary):
+    log = tmp_path / "log"
+    lines = b"40\n" * (at // 3) + b"\n" * (at % 3)
+    log.write_bytes(lines + b"\0\n41\n")
+    found, status, err = rows(str(log))
+    assert (status, err) == ((1, f"{PROG}: {log}: binary file, not read\n") if binary else (0, err))
+    assert [w for _, _, w in found] == ([] if binary else [0x40] * (at // 3) + [0x41])
+
+
+# Several patterns, one of them matching across a line's end: each line's
+# matches are taken from it alone, in the order they stand, as grep -o does.
+def test_several_patterns_and_a_match_across_lines():
+    found, status, _ = rows("--find", r"a=(\w+)", "--find", r"b=(\w+)\s+\S", stdin=b"b=41 a=40\nb=42\nc a=43\n")
+    assert [(line, word) for _, line, word in found] == [(1, 0x41), (1, 0x40), (3, 0x43)] and status == 0
+
+
+# A diff of logs that share thousands of words at their start and end: only
+# what lies between is shown.
+def test_a_diff_of_logs_sharing_thousands_of_words(tmp_path):
+    a, b = tmp_path / "a.log", tmp_path / "b.log"
+    common = b"40\n" * 5000
+    a.write_bytes(common + b"41\n" + common)
+    b.write_bytes(common + b"42\n43\n" + common)
+    shown = [json.loads(r) for r in trace("--json", "--diff", str(a), str(b)).stdout.splitlines()]
+    assert [(r["side"], r["line"], r["word"]) for r in shown] == [("-", 5001, 0x41), ("+", 5001, 0x42),
+                                                                  ("+", 5002, 0x43)]
+
+
+# A line as long as the longest argument Linux hands a program (its 32
+# pages, the NUL included), and longer: read from its first bytes, as the
+# tool would be given them.
+@pytest.mark.parametrize("length", [128 * 1024 - 1, 128 * 1024, 128 * 1024 + 1, 300 * 1024])
+def test_a_line_near_the_row_maker_s_room(length):
+    found, status, err = rows(stdin=b"0" * (length - 2) + b"41\n40\n")
+    # Beyond the room the line is cut, and its last digits are not read.
+    words = [w for _, _, w in found]
+    assert words[-1] == 0x40 and len(words) == 2 and status == 0
+    assert words[0] == (0x41 if length < 128 * 1024 else 0 if length > 128 * 1024 else 4)
 
 
 @pytest.mark.parametrize("order, words", [("le", [0x40, 0xC0040]), ("be", [0x40000000, 0x40000C00])])
