@@ -10,9 +10,11 @@ random. The surfaces: the tool's report; the module's decode, report,
 to_dict, fields_of and where (and its mask); the trace table's JSON rows
 and table; the dump read back by GTKWave's vcd2fst and fst2vcd; the
 capture read by tshark with the dissector; the language server's
-diagnostics and hovers; ctlword EXPR in GDB and LLDB. A disagreement names
-the surface, the word and both answers. A client that is missing is said
-and skipped, except under CI, where that fails.
+diagnostics and hovers; ctlword EXPR in GDB and LLDB. (The page, which
+its own build makes, is held to the same reading on the same words by its
+test in Chromium, tests/web.) A disagreement names the surface, the word
+and both answers. A client that is missing is said and skipped, except
+under CI, where that fails.
 
 The environment names the layout (CTLWORD_LAYOUT), the tool (CTLWORD_TOOL),
 the module's folder (CTLWORD_PYTHON_DIR), tshark and the dissector
@@ -23,7 +25,6 @@ CTLWORD_FST2VCD), and the debuggers and a program for LLDB's target
 import glob
 import json
 import os
-import random
 import subprocess
 import sys
 
@@ -32,62 +33,17 @@ import pytest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.environ["CTLWORD_PYTHON_DIR"])
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "lsp"))
+sys.path.insert(0, HERE)
 import ctlword  # noqa: E402  (the build's module)
 from client import Client  # noqa: E402  (the language server's test client)
+from table import Table  # noqa: E402  (the table's own reading)
 
 with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
-    LAYOUT = json.load(f)
-FIELDS = LAYOUT["fields"]
-BY_NAME = {f["name"]: f for f in FIELDS}
-RESERVED_MASK = sum(1 << b for b in LAYOUT["reserved_bits"])
-
-
-# --- the table's own reading ---------------------------------------------------
-def split(word):
-    return {f["name"]: (word >> f["low"]) & ((1 << f["width"]) - 1) for f in FIELDS}
-
-
-def texts(word):
-    return {name: BY_NAME[name]["texts"][v] for name, v in split(word).items()}
-
-
-def warnings(word):
-    v = split(word)
-    return [w["text"] for w in LAYOUT["warnings"] if v[w["field"]] == w["value"] and v[w["other"]] != w["other_value"]]
-
-
-def reserved_values(word):
-    return [name for name, v in split(word).items() if v in BY_NAME[name]["reserved"]]
-
-
-def reserved_bits(word):
-    return [b for b in LAYOUT["reserved_bits"] if word >> b & 1]
-
-
-def reserved_note(word):
-    """What the reserved values and bits are called, as the surfaces say it."""
-    notes = [f"{name} is {split(word)[name]}, a reserved value" for name in reserved_values(word)]
-    bits = reserved_bits(word)
-    if bits:
-        notes.append(f"reserved {'bit' if len(bits) == 1 else 'bits'} {', '.join(map(str, bits))} set")
-    return "; ".join(notes)
-
-
-def some_words():
-    words = {0, 0xFFFFFFFF}
-    words |= {v << f["low"] for f in FIELDS for v in range(1 << f["width"])}
-    words |= {1 << b for b in LAYOUT["reserved_bits"]}
-    for w in LAYOUT["warnings"]:
-        field, other = BY_NAME[w["field"]], BY_NAME[w["other"]]
-        for value in (w["value"], w["value"] ^ 1):
-            for other_value in (w["other_value"], w["other_value"] ^ 1, 0):
-                words.add(value << field["low"] | other_value << other["low"])
-    rng = random.Random(36)
-    words |= {rng.getrandbits(32) for _ in range(300)}
-    return sorted(words)
-
-
-WORDS = some_words()
+    TABLE = Table(json.load(f))
+LAYOUT, FIELDS, BY_NAME, RESERVED_MASK = TABLE.layout, TABLE.fields, TABLE.by_name, TABLE.reserved_mask
+split, texts, warnings = TABLE.split, TABLE.texts, TABLE.warnings
+reserved_values, reserved_bits, reserved_note = TABLE.reserved_values, TABLE.reserved_bits, TABLE.reserved_note
+WORDS = TABLE.words()
 # The log: one word a line, each stamped a microsecond after the one before.
 LOG = "".join(f"t={k + 1}.000001 ctl=0x{w:08x}\n" for k, w in enumerate(WORDS))
 FIND = r"t=(?P<time>\S+) ctl=0x(?P<word>[0-9a-f]+)"

@@ -35,6 +35,8 @@ import pytest
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from chromium import browser  # noqa: E402  (in tests/)
 from golden import golden_words  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "agree"))
+from table import Table  # noqa: E402  (the table's own reading, as the agreement test has it)
 
 
 def argument_limit(tool):
@@ -448,6 +450,26 @@ def notes(t):
         check(f"report of {w:08x} beside the notes", page.report(), run_tool(f"{w:x}"))
 
 
+# The agreement test's words (tests/agree/table.py), a quarter of them, as
+# the page shows them, held to the table's own reading: the report, the bit
+# row's value of each field, each field's control, and the notes.
+def agreement(t):
+    driver, page, check, run_tool = t.driver, t.page, t.check, t.run_tool
+    table = Table(t.layout)
+    for word in table.words()[::4]:
+        page.open(f"#{word:x}")
+        case = f"word {word:08x}"
+        check(f"{case}: report", page.report(), run_tool(f"{word:x}"))
+        bits = page.bit_values()
+        check(f"{case}: the bit row", {name: bits[name] for name in table.by_name}, table.split(word))
+        check(f"{case}: the controls", {name: page.control_value(name) for name in table.by_name},
+              table.split(word))
+        items = driver.find_elements(By.CSS_SELECTOR, "#notes li")
+        shown = sorted((i.get_attribute("data-field") or "", i.get_attribute("data-bit") or "") for i in items)
+        check(f"{case}: the notes", shown, sorted([(n, "") for n in table.reserved_values(word)]
+                                                  + [("", str(b)) for b in table.reserved_bits(word)]))
+
+
 # bop's truth table: bit 2 * S + D of its value, for every value.
 def bop_truth(t):
     driver, page, check, by_name, put = t.driver, t.page, t.check, t.by_name, t.put
@@ -665,7 +687,7 @@ def network(t):
 # In this order: the network's check reads the log of every request made
 # before it.
 CHECKS = [golden_words_typed, bits_clicked, keyboard, field_controls, radix, word_list, fragment,
-          fast_typing, long_text, about, notes, bop_truth, dark_and_paper, trace, bit_row,
+          fast_typing, long_text, about, notes, agreement, bop_truth, dark_and_paper, trace, bit_row,
           accessibility, broken_module, network]
 
 
