@@ -107,8 +107,13 @@ def main():
         columns = best(lambda: ctlword.fields_of(big))
         dtypes = [c.dtype for c in ctlword.fields_of(big[:1]).values()]
         filled = best(lambda: [numpy.empty(many, dtype).fill(0) for dtype in dtypes])
+        kept = {name: numpy.empty(many, c.dtype) for name, c in ctlword.fields_of(big[:1]).items()}
+        into = best(lambda: ctlword.fields_of(big, out=kept))
+        refilled = best(lambda: [c.fill(0) for c in kept.values()])
         print(f"fields_of, a numpy array of {many:,} words: {columns:.2f} s; a numpy copy of it: {copy:.2f} s; "
               f"its {len(dtypes)} columns made and filled alone: {filled:.2f} s ({filled / copy:.2f} x the copy)")
+        print(f"fields_of into {len(kept)} columns the caller keeps (out=): {into:.2f} s; those columns "
+              f"filled alone: {refilled:.2f} s ({into / refilled:.2f} x)")
         goals.append(("fields_of against a numpy copy (times slower)", columns / copy, 3, "at most"))
     ok = True
     for what, value, limit, better in goals:

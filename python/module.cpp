@@ -230,12 +230,67 @@ void split_columns(const word_buffer& words, const std::array<void*, field_count
     }
 }
 
+// The columns a caller made (out=), each checked to be what fields_of
+// would make: a writable run of as many unsigned integers as there are
+// words, each of its field's size.
+std::array<py::buffer_info, field_count> given_columns(const py::dict& out, std::size_t n)
+{
+    constexpr auto codes = typecodes(std::make_index_sequence<field_count>{});
+    std::array<py::buffer_info, field_count> views;
+    for (std::size_t i = 0; i < field_count; ++i) {
+        const std::string name(layout::all[i].name);
+        if (!out.contains(name)) {
+            throw py::value_error("out has no column " + name +
+                                  ": give one for each field, as fields_of makes them");
+        }
+        const char code = codes[i][0];
+        const std::size_t size = code == 'B' ? 1 : code == 'H' ? 2 : 4;
+        std::string refused = "out's " + name;
+        refused += " is not a writable run of " + std::to_string(n);
+        refused += " unsigned integers of " + std::to_string(size);
+        refused += size == 1 ? " byte" : " bytes";
+        py::buffer_info view;
+        try {
+            view = py::buffer(out[py::str(name)]).request(true);
+        } catch (const py::error_already_set&) {
+            throw py::type_error(refused);
+        }
+        const std::string format = view.format;
+        const bool fits = view.ndim == 1 && static_cast<std::size_t>(view.shape[0]) == n &&
+                          static_cast<std::size_t>(view.itemsize) == size &&
+                          static_cast<std::size_t>(view.strides[0]) == size &&
+                          format.find_first_of("BHIL") != std::string::npos &&
+                          format.find_first_of("<>!") == std::string::npos;
+        if (!fits) {
+            throw py::type_error(refused + " in the machine's order");
+        }
+        views[i] = std::move(view);
+    }
+    return views;
+}
+
 // Each field's column for a buffer of words: numpy arrays for a numpy
-// array, arrays of the array module for anything else.
-py::dict fields_of(const py::buffer& words, const py::object& byteorder)
+// array, arrays of the array module for anything else; or the columns a
+// caller made and keeps (out), filled and given back.
+py::dict fields_of(const py::buffer& words, const py::object& byteorder, const py::object& given)
 {
     const py::buffer_info in = words.request();
     const word_buffer from = words_of(in, byteorder);
+    if (!given.is_none()) {
+        if (!py::isinstance<py::dict>(given)) {
+            throw py::type_error("out must be a dict of columns, as fields_of makes them, not " +
+                                 type_name(given));
+        }
+        auto out = py::reinterpret_borrow<py::dict>(given);
+        std::array<py::buffer_info, field_count> views = given_columns(out, from.n);
+        std::array<void*, field_count> columns{};
+        for (std::size_t i = 0; i < field_count; ++i) {
+            columns[i] = views[i].ptr;
+        }
+        const py::gil_scoped_release unlocked;
+        split_columns(from, columns, std::make_index_sequence<field_count>{});
+        return out;
+    }
     constexpr auto codes = typecodes(std::make_index_sequence<field_count>{});
     const bool numpy =
         py::str(py::type::handle_of(words).attr("__module__")).cast<std::string>() == "numpy";
@@ -559,7 +614,7 @@ void bind_functions(py::module_& m)
         py::arg("text"),
         "Reads text as the tool reads its argument: strtoul's base-16 rules, held at 32 bits.");
     m.def("fields_of", &fields_of, py::arg("words"), py::kw_only(),
-          py::arg("byteorder") = py::none(),
+          py::arg("byteorder") = py::none(), py::arg("out") = py::none(),
           "Each field's values for a buffer of 32-bit unsigned words, as a dict of arrays, one "
           "per field in layout order; the interpreter is released while it runs.");
 }

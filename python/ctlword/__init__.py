@@ -172,24 +172,32 @@ if TYPE_CHECKING:
         def __array__(self) -> Any: ...
 
     @overload
-    def fields_of(words: Union[array[int], memoryview]) -> dict[str, array[int]]: ...
+    def fields_of(words: Union[array[int], memoryview], *, out: None = None) -> dict[str, array[int]]: ...
     @overload
-    def fields_of(words: _NumpyArray) -> dict[str, Any]: ...
+    def fields_of(words: _NumpyArray, *, out: None = None) -> dict[str, Any]: ...
     @overload
     def fields_of(words: Union[bytes, bytearray, memoryview, mmap.mmap], *,
-                  byteorder: Literal["little", "big"]) -> dict[str, array[int]]: ...
-    def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]: ...
+                  byteorder: Literal["little", "big"], out: None = None) -> dict[str, array[int]]: ...
+    @overload
+    def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None,
+                  out: dict[str, Any]) -> dict[str, Any]: ...
+    def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None,
+                  out: Optional[dict[str, Any]] = None) -> dict[str, Any]: ...
 else:
     # (The type checker reads the overloads above; the one at run time:)
-    def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None) -> dict[str, Any]:
+    def fields_of(words: Any, *, byteorder: Optional[Literal["little", "big"]] = None,
+                  out: Optional[dict[str, Any]] = None) -> dict[str, Any]:
         """Each field's values for a buffer of 32-bit unsigned words, one column
         per field in layout order: numpy arrays (uint8, uint16 or uint32 by the
         field's width) for a numpy array, which may be of either byte order
         (<u4, >u4) or of any integer dtype whose values are words (pandas'
         int64 columns), and arrays of the array module for anything else. A
-        buffer of bytes (bytes, mmap) needs byteorder, "little" or "big". The
-        interpreter is released while it runs."""
-        return _ctlword.fields_of(_as_words(words), byteorder=byteorder)
+        buffer of bytes (bytes, mmap) needs byteorder, "little" or "big". With
+        out, a dict of columns the caller made and keeps (as numpy's own
+        functions take out=), each of the size fields_of would make and as
+        long as the words, those are filled and given back. The interpreter
+        is released while it runs."""
+        return _ctlword.fields_of(_as_words(words), byteorder=byteorder, out=out)
 
 
 def _as_words(words: Any) -> Any:

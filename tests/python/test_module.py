@@ -473,3 +473,34 @@ def test_buffers_at_their_edges():
 
     with pytest.raises(RuntimeError, match="an __index__ of its own"):
         ctlword.decode(Raises())
+
+
+# fields_of into columns the caller made and keeps (out=): filled and given
+# back, the same as the columns it makes; a column that is not one it would
+# make is refused in one line, naming the column.
+def test_fields_of_into_columns_the_caller_keeps():
+    numpy = pytest.importorskip("numpy")
+    words = numpy.array(TOP_WORDS, dtype="u4")
+    made = ctlword.fields_of(words)
+    out = {name: numpy.empty_like(column) for name, column in made.items()}
+    assert ctlword.fields_of(words, out=out) is out
+    assert {k: v.tolist() for k, v in out.items()} == {k: v.tolist() for k, v in made.items()}
+    kept = {name: array.array(column.typecode, [0]) for name, column in ctlword.fields_of(array.array("I", [0])).items()}
+    ctlword.fields_of(array.array("I", [0xC0040]), out=kept)
+    assert {k: list(v) for k, v in kept.items()} == {f.name: [getattr(ctlword.decode(0xC0040), f.name)]
+                                                     for f in ctlword.FIELDS}
+    first = ctlword.FIELDS[0].name
+    size = made[first].itemsize
+    wanted = (f"out's {first} is not a writable run of {len(TOP_WORDS)} unsigned integers of {size} "
+              f"{'byte' if size == 1 else 'bytes'} in the machine's order")
+    for bad, error, says in [
+        ({k: v for k, v in out.items() if k != first}, ValueError,
+         f"out has no column {first}: give one for each field, as fields_of makes them"),
+        ({**out, first: numpy.empty(len(TOP_WORDS) - 1, made[first].dtype)}, TypeError, wanted),
+        ({**out, first: numpy.empty(len(TOP_WORDS), "u8")}, TypeError, wanted),
+        ({**out, first: numpy.empty(2 * len(TOP_WORDS), made[first].dtype)[::2]}, TypeError, wanted),
+        ([1], TypeError, "out must be a dict of columns, as fields_of makes them, not list"),
+    ]:
+        with pytest.raises(error) as raised:
+            ctlword.fields_of(words, out=bad)
+        assert str(raised.value) == says
