@@ -62,7 +62,11 @@ class _Dump:
         self.file.write(self.rows([json.loads(r) for r in bytes(rows).splitlines()]))
 
     def flush(self) -> None:
-        pass
+        """Standard output is flushed as the table's rows are, so that a
+        reader of a live log sees each word as it is read; a file is whole
+        only when done."""
+        if not self.part and self.file is not None:
+            self.file.flush()
 
     def timed(self, lines: list[int], times: list[Optional[str]]) -> None:
         """The times of the lines of the next rows."""
