@@ -20,6 +20,9 @@ from client import Client  # noqa: E402  (the tests' client of the protocol)
 
 ROUNDS = int(os.environ.get("ROUNDS", "5"))
 LINES = 10_000
+# A line that writes a word, every twentieth; a hover asks inside its word.
+WORD_LINE = "    regs->ctlword_reg = 0x{:08x}; /* control_word */"
+HOVER_AT = WORD_LINE.index("0x") + 2
 
 
 def driver(seed):
@@ -27,7 +30,7 @@ def driver(seed):
     out = []
     for k in range(LINES):
         if k % 20 == 0:
-            out.append(f"    regs->ctlword_reg = 0x{rng.getrandbits(32):08x}; /* control_word */")
+            out.append(WORD_LINE.format(rng.getrandbits(32)))
         elif k % 20 == 10:
             out.append("    writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT("
                        f"{rng.randrange(16)}u), base + CTLWORD_REG);")
@@ -50,14 +53,27 @@ def main():
         c.notification("textDocument/publishDiagnostics")
         diagnosed.append(time.perf_counter() - start)
         start = time.perf_counter()
-        assert c.hover(uri, LINES // 2, 21) is not None
+        assert c.hover(uri, LINES // 2, HOVER_AT) is not None
         hovered.append(time.perf_counter() - start)
+    # One line typed into, as an editor sends it: a range edited.
+    edited = []
+    for version in range(ROUNDS + 1, 2 * ROUNDS + 1):
+        line = LINES // 2 + version
+        start = time.perf_counter()
+        c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": version}, "contentChanges": [
+            {"range": {"start": {"line": line, "character": 4}, "end": {"line": line, "character": 5}},
+             "text": "y"}]})
+        c.notification("textDocument/publishDiagnostics")
+        edited.append(time.perf_counter() - start)
     c.close()
     ok = max(diagnosed) <= 0.05 and max(hovered) <= 0.05
     print(f"load average {os.getloadavg()[0]:.2f}; a {LINES:,}-line file, worst of {ROUNDS} changes:")
     print(f"  diagnostics published {max(diagnosed) * 1000:.1f} ms after the change (best "
           f"{min(diagnosed) * 1000:.1f} ms; goal 50 ms)")
     print(f"  a hover answered in {max(hovered) * 1000:.1f} ms (goal 50 ms)" + ("" if ok else "  MISSED"))
+    print(f"  a one-character edit of one line (a range edited): diagnostics {max(edited) * 1000:.1f} ms "
+          f"after it (best {min(edited) * 1000:.1f} ms; the whole text read again: best "
+          f"{min(diagnosed) * 1000:.1f} ms)")
     return 0 if ok else 1
 
 

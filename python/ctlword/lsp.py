@@ -213,13 +213,58 @@ class Document:
 
     def set(self, text: str) -> None:
         self.text = text
-        starts, at = [0], text.find("\n")
+        self._lines()
+        self.found = self._find(0, len(text))
+        self.starts = [f.start for f in self.found]
+
+    def _lines(self) -> None:
+        starts, at = [0], self.text.find("\n")
         while at >= 0:
             starts.append(at + 1)
-            at = text.find("\n", at + 1)
+            at = self.text.find("\n", at + 1)
         self.line_starts = starts
-        self.found = self._find()
+
+    def edit(self, start: int, end: int, new: str) -> None:
+        """The text from start to end replaced by new, and the words read
+        again only around it: from the line TERM_ROOM before it to the line
+        TERM_ROOM after it, widened to every word that reaches in (what
+        decides whether a word is one, or an expression's end, lies that
+        near), the words elsewhere moved along."""
+        self.text = self.text[:start] + new + self.text[end:]
+        self._lines()
+        shift = len(new) - (end - start)
+        before = [f for f in self.found if f.end < start]
+        after = [f for f in self.found if f.start > end]
+        touched = [f for f in self.found if start <= f.end and f.start <= end]
+        for f in after:
+            f.start, f.end = f.start + shift, f.end + shift
+        lo = min([start - TERM_ROOM, *(f.start for f in touched)])
+        hi = max([start + len(new) + TERM_ROOM, *(f.end + shift for f in touched)])
+        while True:
+            lo, hi = self._line_at(max(lo, 0)), self._line_end(min(hi, len(self.text)))
+            reach_before = [f for f in before if f.end >= lo]
+            reach_after = [f for f in after if f.start <= hi]
+            if not reach_before and not reach_after:
+                break
+            lo = min([lo, *(f.start for f in reach_before)])
+            hi = max([hi, *(f.end for f in reach_after)])
+            before = [f for f in before if f.end < lo]
+            after = [f for f in after if f.start > hi]
+        found = self._find(lo, hi)
+        # A word found here may reach beyond the part read again (an
+        # expression goes on, either way): what it now covers is no word of
+        # its own.
+        low = min([lo, *(f.start for f in found)])
+        reach = max([hi, *(f.end for f in found)])
+        self.found = [f for f in before if f.end < low] + found + [f for f in after if f.start >= reach]
         self.starts = [f.start for f in self.found]
+
+    def _line_at(self, offset: int) -> int:
+        return self.line_starts[bisect.bisect_right(self.line_starts, offset) - 1]
+
+    def _line_end(self, offset: int) -> int:
+        at = self.text.find("\n", offset)
+        return len(self.text) if at < 0 else at
 
     @property
     def is_c(self) -> bool:
@@ -246,12 +291,16 @@ class Document:
     def range(self, start: int, end: int) -> dict[str, Any]:
         return {"start": self.position(start), "end": self.position(end)}
 
-    def _find(self) -> list[Found]:
+    def _find(self, lo: int, hi: int) -> list[Found]:
+        """The words that start in text[lo:hi], which starts a line and ends
+        one (an expression may go on after hi)."""
         found: list[Found] = []
         taken: list[tuple[int, int]] = []
         text = self.text
         end = 0
-        for call in PUT.finditer(text):
+        for call in PUT.finditer(text, lo):
+            if call.start() >= hi:
+                break
             if call.start() > 0 and (text[call.start() - 1].isalnum() or text[call.start() - 1] == "_"):
                 continue  # the end of another name
             # The values a PUT takes are no words, wherever they stand.
@@ -286,7 +335,7 @@ class Document:
             k = bisect.bisect_right(taken_starts, start) - 1
             return k >= 0 and taken[k][0] <= start < taken[k][1]
 
-        for line_start, matches in self._word_places():
+        for line_start, matches in self._word_places(lo, hi):
             for start, end, literal in matches:
                 if is_taken(line_start + start):
                     continue
@@ -307,12 +356,14 @@ class Document:
         end = self.line_starts[k + 1] - 1 if k + 1 < len(self.line_starts) else len(self.text)
         return start, self.text[start:end]
 
-    def _word_places(self) -> Iterator[tuple[int, list[tuple[int, int, str]]]]:
-        """Where each line with word literals starts, and its literals: where
-        each starts and ends on the line, and its text."""
+    def _word_places(self, lo: int, hi: int) -> Iterator[tuple[int, list[tuple[int, int, str]]]]:
+        """Where each line of text[lo:hi] with word literals starts, and its
+        literals: where each starts and ends on the line, and its text."""
         patterns = self.config.patterns
+        first = bisect.bisect_right(self.line_starts, lo) - 1
+        last = bisect.bisect_right(self.line_starts, hi) - 1
         if patterns:
-            for k in range(len(self.line_starts)):
+            for k in range(first, last + 1):
                 start, line = self._line(k)
                 places = []
                 for pattern, group in patterns:
@@ -328,8 +379,8 @@ class Document:
         # The lines that name a macro of the header or a control_word.
         named = set()
         for name in NAMES:
-            at = self.text.find(name)
-            while at >= 0:
+            at = self.text.find(name, self.line_starts[first])
+            while 0 <= at and at <= hi:
                 k = bisect.bisect_right(self.line_starts, at) - 1
                 named.add(k)
                 # On to the next line: this one is named.
@@ -492,7 +543,8 @@ class Server:
         self.initialized = True
         self.options = (params or {}).get("initializationOptions")
         from ._ctlword import __version__
-        return {"capabilities": {"textDocumentSync": {"openClose": True, "change": 1},
+        # Changes come as ranges edited (TextDocumentSyncKind.Incremental).
+        return {"capabilities": {"textDocumentSync": {"openClose": True, "change": 2},
                                  "hoverProvider": True,
                                  "codeActionProvider": {"codeActionKinds": ["refactor.rewrite"]},
                                  "positionEncoding": "utf-16"},
@@ -559,10 +611,20 @@ class Server:
         self.publish(doc)
 
     def did_change(self, params: Any) -> None:
+        """Each change in turn: a range of the text as it stands replaced
+        (the words read again around it alone), or the whole text."""
         doc = self.documents[params["textDocument"]["uri"]]
-        changes = params["contentChanges"]
-        doc.config = self.config_for(doc.uri)  # a .ctlword edited meanwhile counts
-        doc.set(changes[-1]["text"] if changes else doc.text)
+        config = self.config_for(doc.uri)  # a .ctlword edited meanwhile counts
+        if config is not doc.config:
+            doc.config = config
+            doc.set(doc.text)
+        for change in params["contentChanges"]:
+            where = change.get("range")
+            if where is None:
+                doc.set(change["text"])
+            else:
+                start, end = sorted((doc.offset(where["start"]), doc.offset(where["end"])))
+                doc.edit(start, end, change["text"])
         self.publish(doc)
 
     def did_close(self, params: Any) -> None:

@@ -15,6 +15,7 @@ import subprocess
 import sys
 
 import pytest
+from hypothesis import HealthCheck, given, settings, strategies as st
 
 from client import Client
 
@@ -372,7 +373,7 @@ def test_no_rewrite_is_offered_that_would_not_be_read_back(tmp_path):
 def test_the_server_says_what_it_is_and_what_it_takes():
     c = Client(env=ENV)
     result = c.initialize([1])["result"]
-    assert result["capabilities"]["textDocumentSync"] == {"openClose": True, "change": 1}  # whole texts
+    assert result["capabilities"]["textDocumentSync"] == {"openClose": True, "change": 2}  # ranges edited
     assert result["serverInfo"] == {"name": "ctlword", "version": ctlword.__version__}
     assert c.notification("window/showMessage") == {"type": 1,
                                                     "message": "ctlword: initializationOptions: not an object "
@@ -400,3 +401,55 @@ def test_hover_at_the_edges_of_a_literal(server, tmp_path, text, at, said):
     doc = uri(tmp_path / "a.c")
     server.open(doc, text + "\n")
     assert said in server.hover(doc, 0, at)["contents"]["value"]
+
+
+# Changes sent as ranges edited, as clients send them: the diagnostics are
+# those of the whole text read afresh, after each change in turn.
+def test_ranges_edited_give_what_the_whole_text_gives(tmp_path):
+    c = Client(env=ENV)
+    c.initialize()
+    doc, fresh = uri(tmp_path / "a.c"), uri(tmp_path / "b.c")
+    text = "a = 0x00040040; /* control_word */\nx = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK);\nb = 1;\n"
+    c.open(doc, text)
+    edits = [((0, 4), (0, 14), "0x000c0040"),  # the warning mended
+             ((1, 40), (1, 40), " | CTLWORD_BOP_PUT(3)"),  # the expression goes on, and warns
+             ((2, 0), (2, 6), "c = 0x80000000; /* control_word */"),  # a line that names a word now
+             ((0, 0), (1, 0), "")]  # the first line gone
+    lines = text.split("\n")
+    for version, ((l0, c0), (l1, c1), new) in enumerate(edits, start=2):
+        c.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": version}, "contentChanges": [
+            {"range": {"start": {"line": l0, "character": c0}, "end": {"line": l1, "character": c1}}, "text": new}]})
+        got = c.notification("textDocument/publishDiagnostics")["diagnostics"]
+        whole = "\n".join(lines)
+        at = lambda line, ch: sum(len(x) + 1 for x in lines[:line]) + ch  # noqa: E731
+        whole = whole[:at(l0, c0)] + new + whole[at(l1, c1):]
+        lines = whole.split("\n")
+        assert got == c.open(fresh, whole)["diagnostics"], (version, whole)
+        c.notify("textDocument/didClose", {"textDocument": {"uri": fresh}})
+        c.notification("textDocument/publishDiagnostics")
+    assert c.close() == 0
+
+
+# A range edited is read again around it alone: the words found are those
+# of the whole text read afresh, for any text and any edit.
+PIECES = ["CTLWORD_BOP_PUT(12)", "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK)", " | ", "|", "||", "0x40", "0x000c0040",
+          "12u", "0b11", "08", "\n", " ", "/* control_word */", "w = ", ";", "x", "CTLWORD_BOP_GET(w) == ",
+          "#define CTLWORD_X 1", "(", ")", "writel(", ", base)", "0x1000c0040", "CTLWORD_NOSUCH_PUT(1)", " " * 60]
+
+
+@settings(max_examples=400, deadline=None, suppress_health_check=[HealthCheck.too_slow])
+@given(st.lists(st.sampled_from(PIECES), max_size=120), st.lists(st.sampled_from(PIECES), max_size=6),
+       st.integers(0, 10**6), st.integers(0, 10**6), st.booleans())
+def test_an_edit_reads_again_what_a_whole_reading_reads(pieces, inserted, a, b, pattern):
+    from ctlword import lsp
+
+    def words(d):
+        return [(f.start, f.end, f.text, f.word, f.problems, f.expression) for f in d.found]
+
+    text = "".join(pieces)
+    config = lsp.Config({"find": [r"writel\((?P<word>\w+), base"]} if pattern else None, "test")
+    doc = lsp.Document("file:///a.c", "c", text, config)
+    start, end = sorted((a % (len(text) + 1), b % (len(text) + 1)))
+    doc.edit(start, end, "".join(inserted))
+    assert doc.text == text[:start] + "".join(inserted) + text[end:]
+    assert words(doc) == words(lsp.Document("file:///a.c", "c", doc.text, config))
