@@ -8,7 +8,7 @@ import sys
 from .. import FIELDS, TYPE_CHECKING
 from .._ctlword import _TraceRows
 from .inputs import Failed, _read
-from .output import _json_string, _write
+from .output import _json_string, _places_and_words, _write
 from .usage import PROG
 
 if TYPE_CHECKING:
@@ -23,9 +23,6 @@ class _Words:
     from the row maker's JSON rows as they are made, in arrays of 4 and 8
     bytes an entry."""
 
-    # Each row's place and word: the members after "file" at a row's start.
-    ROW = rb'(?m)^\{"file": "(?:[^"\\]|\\.)*", "(?:line|offset)": (\d+), "word": (\d+)'
-
     def __init__(self) -> None:
         from array import array  # only here: every other run starts without it
 
@@ -33,11 +30,9 @@ class _Words:
         self.words = array("I")
 
     def write(self, rows: "bytes | memoryview") -> None:
-        import re
-
-        for m in re.finditer(self.ROW, bytes(rows)):
-            self.places.append(int(m.group(1)))
-            self.words.append(int(m.group(2)))
+        places, words = _places_and_words(rows)
+        self.places.extend(places)
+        self.words.extend(words)
 
     def flush(self) -> None:
         pass

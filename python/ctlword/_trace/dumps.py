@@ -8,14 +8,14 @@ import errno
 import os
 import sys
 
-from .. import FIELDS, TYPE_CHECKING
+from .. import TYPE_CHECKING
 from .._ctlword import __version__
 from .inputs import Failed, _read
-from .output import _counted, _OutputFailed, _ReaderGone
+from .output import _counted, _OutputFailed, _places_and_words, _ReaderGone
 from .usage import PROG
 
 if TYPE_CHECKING:
-    from typing import Any, BinaryIO, Optional
+    from typing import BinaryIO, Optional
 
     from .._ctlword import _TraceRows
     from . import Args
@@ -48,18 +48,19 @@ class _Dump:
     def head(self) -> bytes:
         raise NotImplementedError
 
-    def rows(self, rows: list[dict[str, Any]]) -> bytes:
+    def rows(self, places: list[int], words: list[int]) -> bytes:
+        """The words, each at its line (or offset)."""
         raise NotImplementedError
 
     def tail(self) -> bytes:
         return b""
 
     def write(self, rows: "bytes | memoryview") -> None:
-        """Takes the JSON rows of the table's row maker."""
-        import json
-
+        """Takes the JSON rows of the table's row maker: each word's place
+        and the word alone are read of them, and the rest made from the
+        words."""
         assert self.file is not None
-        self.file.write(self.rows([json.loads(r) for r in bytes(rows).splitlines()]))
+        self.file.write(self.rows(*_places_and_words(rows)))
 
     def flush(self) -> None:
         """Standard output is flushed as the table's rows are, so that a
@@ -122,19 +123,19 @@ class _Pcap(_Dump):
         magic = self.NANOSECONDS if self.by_time else self.MICROSECONDS
         return struct.pack("<IHHiIII", magic, 2, 4, 0, 0, 65535, LINK_TYPE)
 
-    def rows(self, rows: list[dict[str, Any]]) -> bytes:
+    def rows(self, places: list[int], words: list[int]) -> bytes:
         import struct
 
         from .._contracts import PACKET_BYTES
 
         out = []
-        for r in rows:
+        for place, word in zip(places, words):
             if self.by_time:
-                seconds, fraction = divmod(self.stamp(r["line"]), 10**9)
+                seconds, fraction = divmod(self.stamp(place), 10**9)
             else:
-                seconds, fraction = r.get("line", r.get("offset", 0)), 0
+                seconds, fraction = place, 0
             out.append(struct.pack("<IIII", seconds & 0xFFFFFFFF, fraction, PACKET_BYTES, PACKET_BYTES)
-                       + r["word"].to_bytes(PACKET_BYTES, "big"))
+                       + word.to_bytes(PACKET_BYTES, "big"))
         return b"".join(out)
 
 
@@ -172,13 +173,21 @@ class _Vcd(_Dump):
         self.shared += ns == self.time and self.last[0] is not None
         return ns
 
-    def rows(self, rows: list[dict[str, Any]]) -> bytes:
+    def rows(self, places: list[int], words: list[int]) -> bytes:
+        from array import array
+
+        from .. import fields_of, where
+
+        # Each word's fields and warning, split by the module a chunk at once.
+        packed = array("I", words)
+        columns = [list(column) for column in fields_of(packed).values()]
+        warns = where("warns").mask(packed)
         out = []
-        for r in rows:
-            values = [r["word"]] + [r[f.name]["value"] for f in FIELDS] + [int(r["warning"])]
+        for k, (place, word) in enumerate(zip(places, words)):
+            values: list[Optional[int]] = [word, *(column[k] for column in columns), int(warns[k])]
             changes = [(code, width, v) for (code, (_, width), v, was) in
                        zip(self.codes, self.signals, values, self.last) if v != was]
-            time = self._time_of(r["line"]) if self.by_time else self.time + 1
+            time = self._time_of(place) if self.by_time else self.time + 1
             if changes:
                 if time != self.time or self.last[0] is None:
                     out.append(f"#{time}")
