@@ -131,33 +131,40 @@ TEST(Report, ReservedBitAloneIsTheReportOfZero)
     }
 }
 
-// The warning stands exactly when atype is block write and bop is not the
-// source alone, right before the bop line, which still names the word's
-// own bop.
-void expect_warning_as_due(std::uint32_t atype, std::uint32_t bop)
+// A warning stands exactly where its rule of the table holds: its field at
+// its value and the other field not at the other's, right before the line
+// of the field it names, which still gives the word's own value; every
+// other line as it is without the warning. Each pair of the two fields'
+// values, on an otherwise busy word.
+void expect_warning_as_due(const ctlword::warning& rule, std::uint32_t value, std::uint32_t other)
 {
     namespace layout = ctlword::layout;
-    SCOPED_TRACE(testing::Message() << "atype " << atype << ", bop " << bop);
-    const std::size_t bop_line_at = 1 + layout::index_of(layout::bop);
-    // An otherwise busy word.
-    const std::uint32_t busy = 0xAAAAAAAAU & ~(layout::atype.mask() | layout::bop.mask());
-    const std::uint32_t word = busy | layout::atype.put(atype) | layout::bop.put(bop);
+    SCOPED_TRACE(testing::Message()
+                 << rule.when.name << " " << value << ", " << rule.other.name << " " << other);
+    const std::uint32_t busy = 0xAAAAAAAAU & ~(rule.when.mask() | rule.other.mask());
+    const std::uint32_t word = busy | rule.when.put(value) | rule.other.put(other);
     const std::vector<std::string> lines = lines_of(report_of(word));
-    const bool warned = atype == ctlword::atype_blk && bop != ctlword::bop_source;
-    const std::string bop_line = std::string(layout::bop.label) +
-                                 std::string(ctlword::bop_names[bop]) +
-                                 std::string(layout::bop.suffix);
+    const bool warned = value == rule.is && other != rule.is_not;
+    const std::size_t before_at = 1 + rule.before;
     ASSERT_EQ(lines.size(), 1 + layout::all.size() + (warned ? 1 : 0));
-    EXPECT_EQ(lines[bop_line_at], warned ? warning_line : bop_line);
-    EXPECT_EQ(lines[bop_line_at + (warned ? 1 : 0)], bop_line);
+    if (warned) {
+        EXPECT_EQ(lines[before_at], rule.text);
+    }
+    const ctlword::bit_field& named = layout::all[rule.before];
+    const std::string own = std::string(named.label) + std::string(named.texts.of(named.of(word))) +
+                            std::string(named.suffix);
+    EXPECT_EQ(lines[before_at + (warned ? 1 : 0)], own);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(rule.text)), warned ? 1 : 0);
 }
 
-// Every pair of atype and bop.
-TEST(Report, WarningExactlyForBlockWriteWithoutSourceBop)
+// Every pair of values of each warning's two fields.
+TEST(Report, WarningExactlyWhereItsRuleHolds)
 {
-    for (std::uint32_t atype = 0; atype <= ctlword::layout::atype.max(); ++atype) {
-        for (std::uint32_t bop = 0; bop <= ctlword::layout::bop.max(); ++bop) {
-            expect_warning_as_due(atype, bop);
+    for (const ctlword::warning& rule : ctlword::layout::warnings) {
+        for (std::uint32_t value = 0; value <= rule.when.max(); ++value) {
+            for (std::uint32_t other = 0; other <= rule.other.max(); ++other) {
+                expect_warning_as_due(rule, value, other);
+            }
         }
     }
 }

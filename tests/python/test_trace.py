@@ -577,14 +577,29 @@ def test_where_refuses_what_cannot_be_meant(text, says):
 # With --fields and --changed-only, each does what it says: the marks are
 # against the word before in the log, shown or not.
 def test_where_with_fields_and_changed_only():
-    log = b"40\nc0040\n41\nc0041\n"
-    found = [json.loads(r) for r in trace("--json", "--where", "warns", "--fields", "opcode",
+    # Words about the table's first warning: two that warn and two that do
+    # not, a third field changing between them; which warn, and what changed
+    # from the word before each in the log, as the module reads them.
+    with open(os.path.join(os.environ["CTLWORD_EXPORTS"], "layout.json"), encoding="utf-8") as f:
+        rule = json.load(f)["warnings"][0]
+    by_name = {f.name: f for f in ctlword.FIELDS}
+    when, other = by_name[rule["field"]], by_name[rule["other"]]
+    third = next(f for f in ctlword.FIELDS if f.name not in (when.name, other.name))
+    warning = rule["value"] << when.low | ((rule["other_value"] + 1) & other.max) << other.low
+    quiet = rule["value"] << when.low | rule["other_value"] << other.low
+    words = [warning, quiet, warning | 1 << third.low, quiet | 1 << third.low]
+    log = "".join(f"{w:x}\n" for w in words).encode()
+    d = [ctlword.decode(w) for w in words]
+    warned = [k for k in range(len(words)) if d[k].warns]
+    assert warned == [0, 2]
+    found = [json.loads(r) for r in trace("--json", "--where", "warns", "--fields", third.name,
                                           stdin=log).stdout.splitlines()]
     assert [(r["line"], r["changed"], sorted(r)) for r in found] == [
-        (1, [], ["changed", "file", "line", "opcode", "warning", "word"]),
-        (3, ["opcode"], ["changed", "file", "line", "opcode", "warning", "word"])]
-    only = trace("--where", "warns", "--changed-only", "--fields", "bop", stdin=log).stdout.splitlines()
-    assert [r.split()[0] for r in only[1:]] == [b"1", b"3"]
+        (k + 1, [third.name] if k and getattr(d[k], third.name) != getattr(d[k - 1], third.name) else [],
+         sorted(["changed", "file", "line", third.name, "warning", "word"])) for k in warned]
+    only = trace("--where", "warns", "--changed-only", "--fields", other.name, stdin=log).stdout.splitlines()
+    assert [int(r.split()[0]) for r in only[1:]] == [
+        k + 1 for k in warned if k == warned[0] or getattr(d[k], other.name) != getattr(d[k - 1], other.name)]
 
 
 # Where no row is shown, nothing is: no header, as grep prints nothing.
