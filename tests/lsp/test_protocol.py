@@ -31,6 +31,13 @@ WARNING = LAYOUT["warnings"][0]["text"]  # the table's own, for atype blk and bo
 TOP_BIT = max(LAYOUT["reserved_bits"])
 RESERVED_FIELD = next(f for f in LAYOUT["fields"] if f["reserved"])
 RESERVED_VALUE = RESERVED_FIELD["reserved"][0]
+# A word the table's first warning is given for, and one just like it that
+# it is not, made from the rule (W and Q, as literals).
+_RULE = LAYOUT["warnings"][0]
+_WHEN, _OTHER = (next(f for f in LAYOUT["fields"] if f["name"] == _RULE[k]) for k in ("field", "other"))
+WARNS = _RULE["value"] << _WHEN["low"] | ((_RULE["other_value"] + 1) % (1 << _OTHER["width"])) << _OTHER["low"]
+QUIET = _RULE["value"] << _WHEN["low"] | _RULE["other_value"] << _OTHER["low"]
+W, Q = f"0x{WARNS:08x}", f"0x{QUIET:08x}"
 
 
 @pytest.fixture
@@ -103,7 +110,7 @@ def test_standard_output_is_protocol_messages_alone(tmp_path):
 
 def test_positions_are_counted_in_utf_16_code_units(server, tmp_path):
     doc = uri(tmp_path / "a.c")
-    line = "/* 🙂 blit */ writel(0x00040040, base); /* control_word */"
+    line = f"/* 🙂 blit */ writel({W}, base); /* control_word */"
     diagnostics = server.open(doc, "\n" + line + "\n")["diagnostics"]
     at = len(line[:line.index("0x")].encode("utf-16-le")) // 2  # one more than the code points
     assert diagnostics == [{"range": {"start": {"line": 1, "character": at}, "end": {"line": 1, "character": at + 10}},
@@ -167,13 +174,13 @@ def test_the_hover_names_each_field_s_value(server, tmp_path):
 def test_diagnostics_follow_each_change_and_clear(server, tmp_path):
     doc = uri(tmp_path / "a.c")
     marked = 1 << TOP_BIT | RESERVED_VALUE << RESERVED_FIELD["low"]
-    got = server.open(doc, f"a = 0x00040040; /* control_word */\nb = 0x{marked:08x}; /* control_word */\n")[
+    got = server.open(doc, f"a = {W}; /* control_word */\nb = 0x{marked:08x}; /* control_word */\n")[
         "diagnostics"]
     assert [(d["range"]["start"]["line"], d["severity"], d["message"]) for d in got] == [
         (0, 2, WARNING), (1, 3, f"0x{marked:08x}: {RESERVED_FIELD['name']} is {RESERVED_VALUE}, a reserved value; "
                                 f"reserved bit {TOP_BIT} set")]
     server.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 2},
-                                             "contentChanges": [{"text": "a = 0x000c0040; /* control_word */\n"}]})
+                                             "contentChanges": [{"text": f"a = {Q}; /* control_word */\n"}]})
     assert server.notification("textDocument/publishDiagnostics") == {"uri": doc, "diagnostics": []}
     server.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 3},
                                              "contentChanges": [{"text": "x = CTLWORD_ATYPE_PUT(4);\n"}]})
@@ -188,8 +195,8 @@ def test_a_ctlword_file_above_the_document_gives_its_patterns(tmp_path):
     c = Client(env=ENV)
     c.initialize({"find": ["never"]})  # the file is nearer, and wins
     doc = uri(tmp_path / "src" / "gpu" / "blit.c")
-    line = "out(CTLWORD_REG, 0x00040040);"
-    got = c.open(doc, line + "\nw = 0x00040040; /* control_word */\n")["diagnostics"]
+    line = f"out(CTLWORD_REG, {W});"
+    got = c.open(doc, line + f"\nw = {W}; /* control_word */\n")["diagnostics"]
     assert [(d["range"]["start"], d["message"]) for d in got] == [({"line": 0, "character": line.index("0x")}, WARNING)]
     assert c.close() == 0
 
@@ -199,7 +206,7 @@ def test_the_client_s_patterns_and_their_refusals(tmp_path):
     c.initialize({"find": [r"ctl=(\S+)", r"(a)(b)", r"bad("]})
     shown = [c.notification("window/showMessage")["message"] for _ in range(2)]
     assert "has 2 groups and none named word" in shown[0] and "bad pattern" in shown[1]
-    got = c.open(uri(tmp_path / "a.txt"), "ctl=0x40040 ctl=zz\n", "plaintext")["diagnostics"]
+    got = c.open(uri(tmp_path / "a.txt"), f"ctl={W} ctl=zz\n", "plaintext")["diagnostics"]
     assert [d["message"] for d in got] == [WARNING, "the pattern's word is `zz`, which is no integer literal"]
     assert c.close() == 0
 
@@ -272,10 +279,10 @@ def test_rewrites_are_offered_on_any_literal_only_when_asked(tmp_path):
 def test_many_documents_are_each_their_own(server, tmp_path):
     docs = [uri(tmp_path / f"d{k}.c") for k in range(60)]
     for k, doc in enumerate(docs):
-        got = server.open(doc, f"w = 0x{0x40040 if k % 2 else 0xc0040:08x}; /* control_word */\n")
+        got = server.open(doc, f"w = {W if k % 2 else Q}; /* control_word */\n")
         assert got["uri"] == doc and len(got["diagnostics"]) == k % 2
     for k, doc in enumerate(docs):
-        assert f"0x{0x40040 if k % 2 else 0xc0040:08x}" in server.hover(doc, 0, 5)["contents"]["value"]
+        assert (W if k % 2 else Q) in server.hover(doc, 0, 5)["contents"]["value"]
     assert server.hover(uri(tmp_path / "never-opened.c"), 0, 0) is None
 
 
@@ -285,7 +292,7 @@ def test_a_ctlword_file_edited_is_read_again(tmp_path):
     c = Client(env=ENV)
     c.initialize()
     doc = uri(tmp_path / "a.txt")
-    text = "A=0x00040040 B=0x00040040\n"
+    text = f"A={W} B={W}\n"
     assert [d["range"]["start"]["character"] for d in c.open(doc, text, "plaintext")["diagnostics"]] == [2]
     settings.write_text(json.dumps({"find": [r"B=(\w+)"]}))
     os.utime(settings, ns=(0, 10**9))  # a new time, however fast the test runs
@@ -303,7 +310,7 @@ def test_a_position_beyond_the_text_is_clamped(tmp_path, line, character):
     c = Client(env=ENV)
     c.initialize({"anyLiteral": True})
     doc = uri(tmp_path / "a.c")
-    text = "w = 0x40; /* control_word */\nx = 0x00040040"
+    text = f"w = 0x40; /* control_word */\nx = {W}"
     c.open(doc, text)
     last = {"line": 1, "character": len(text.splitlines()[1])}
     asked = c.request("textDocument/codeAction", {"textDocument": {"uri": doc},
@@ -328,9 +335,9 @@ def test_a_position_beyond_the_text_is_clamped(tmp_path, line, character):
 @pytest.mark.parametrize("options, line", [
     (None, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(0u), base);"),
     (None, "ctl = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK); /* control_word */"),
-    (None, "w = 0x00040040; /* control_word */"),
+    (None, f"w = {W}; /* control_word */"),
     ({"find": [r"writel\((?P<word>\w+), base"]}, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK), base);"),
-    ({"find": [r"writel\((?P<word>\w+), base"]}, "writel(0x00040040, base);"),
+    ({"find": [r"writel\((?P<word>\w+), base"]}, f"writel({W}, base);"),
 ])
 def test_a_rewrite_is_read_back_as_the_same_word(tmp_path, options, line):
     c = Client(env=ENV)
@@ -409,9 +416,9 @@ def test_ranges_edited_give_what_the_whole_text_gives(tmp_path):
     c = Client(env=ENV)
     c.initialize()
     doc, fresh = uri(tmp_path / "a.c"), uri(tmp_path / "b.c")
-    text = "a = 0x00040040; /* control_word */\nx = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK);\nb = 1;\n"
+    text = f"a = {W}; /* control_word */\nx = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK);\nb = 1;\n"
     c.open(doc, text)
-    edits = [((0, 4), (0, 14), "0x000c0040"),  # the warning mended
+    edits = [((0, 4), (0, 14), Q),  # the warning mended
              ((1, 40), (1, 40), " | CTLWORD_BOP_PUT(3)"),  # the expression goes on, and warns
              ((2, 0), (2, 6), "c = 0x80000000; /* control_word */"),  # a line that names a word now
              ((0, 0), (1, 0), "")]  # the first line gone
