@@ -44,8 +44,15 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     bin_dir.mkdir()
     (bin_dir / "python3").write_text(f'#!/bin/sh\nexec "{sys.executable}" "$@"\n')
     (bin_dir / "python3").chmod(0o755)
+    # The driver's word that warns is one the table's first warning is
+    # given for, made from its rule: the fixture holds today's.
+    with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
+        layout = json.load(f)
+    rule = layout["warnings"][0]
+    when, other = (next(f for f in layout["fields"] if f["name"] == rule[k]) for k in ("field", "other"))
+    warns = rule["value"] << when["low"] | ((rule["other_value"] + 1) % (1 << other["width"])) << other["low"]
     driver = tmp_path / "driver.c"
-    shutil.copy(HERE / "driver.c", driver)
+    driver.write_text((HERE / "driver.c").read_text().replace("0x00040040", f"0x{warns:08x}"))
     shutil.copy(HERE / ".ctlword", tmp_path / ".ctlword")
     before = words_written(driver, tmp_path)
     seen = tmp_path / "seen.json"
@@ -60,21 +67,28 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     got = json.loads(seen.read_text())
     assert "error" not in got, got["error"]
 
-    with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
-        warning = json.load(f)["warnings"][0]["text"]
-    lines = (HERE / "driver.c").read_text().splitlines()
+    warning = rule["text"]
+    lines = (HERE / "driver.c").read_text().replace("0x00040040", f"0x{warns:08x}").splitlines()
     blit, warned, expression, reserved = (next(k for k, line in enumerate(lines) if text in line) for text in (
-        "0x000c0848", "0x00040040", "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) |", "0x80000000"))
-    # The driver's last word, 0x80000000, noted as the module reads it: its
-    # reserved bit set, as long as the table leaves bit 31 reserved.
+        "0x000c0848", f"0x{warns:08x}", "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) |", "0x80000000"))
+    # Each of the driver's words, where it stands (Neovim gives a column in
+    # bytes), with the warnings and the reserved marks the module gives it.
     from ctlword.lsp import reserved_notes
 
-    notes = reserved_notes(0x80000000)
-    assert got["diagnostics"] == [
-        {"line": warned, "col": 11, "severity": 2, "message": warning},
-        *([{"line": reserved, "col": 11, "severity": 3, "message": "0x80000000: " + "; ".join(notes)}]
-          if notes else []),
-    ]
+    def at(k, text):
+        return len(lines[k][:lines[k].index(text)].encode("utf-8"))
+
+    places = [(blit, at(blit, "0x000c0848"), 0xC0848), (warned, at(warned, f"0x{warns:08x}"), warns),
+              (expression, at(expression, "CTLWORD_BOP_PUT"), ctlword.encode(bop="source", atype="blk")),
+              (reserved, at(reserved, "0x80000000"), 0x80000000)]
+    want = []
+    for line, col, word in places:
+        want += [{"line": line, "col": col, "severity": 2, "message": m} for m in ctlword.decode(word).warnings]
+        notes = reserved_notes(word)
+        if notes:
+            want.append({"line": line, "col": col, "severity": 3, "message": f"0x{word:08x}: " + "; ".join(notes)})
+    assert warning in [d["message"] for d in want]
+    assert got["diagnostics"] == want
     assert got["hover_position"] == {"line": blit, "character": lines[blit].index("0x000c0848")}
     assert got["hover"].startswith("**ctlword** `0x000c0848` is the word 0x000c0848\n\n```\n"
                                    + ctlword.report(0xC0848) + "```\n\n| field |")
@@ -89,4 +103,4 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     assert edited[expression] == "    writel(0x000c0040, base + DWG + 2);"  # a line the pattern still reads
     assert [line for k, line in enumerate(edited) if k not in (blit, expression)] == \
         [line for k, line in enumerate(lines) if k not in (blit, expression)]
-    assert words_written(driver, tmp_path) == before == "000c0848\n00040040\n000c0040\n80000000\n"
+    assert words_written(driver, tmp_path) == before == f"000c0848\n{warns:08x}\n000c0040\n80000000\n"
