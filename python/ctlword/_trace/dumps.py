@@ -147,9 +147,11 @@ class _Vcd(_Dump):
     time are all written, and counted, for a viewer shows only the last."""
 
     def __init__(self, path: str, by_time: bool = False) -> None:
+        from .. import where
         from .._contracts import DUMP_SIGNALS
 
         self.signals = DUMP_SIGNALS
+        self.warns = where("warns")  # parsed once, for every chunk
         self.codes = [chr(33 + k) for k in range(len(self.signals))]
         self.time = 0
         self.shared = 0
@@ -176,12 +178,12 @@ class _Vcd(_Dump):
     def rows(self, places: list[int], words: list[int]) -> bytes:
         from array import array
 
-        from .. import fields_of, where
+        from .. import fields_of
 
         # Each word's fields and warning, split by the module a chunk at once.
         packed = array("I", words)
         columns = [list(column) for column in fields_of(packed).values()]
-        warns = where("warns").mask(packed)
+        warns = self.warns.mask(packed)
         out = []
         for k, (place, word) in enumerate(zip(places, words)):
             values: list[Optional[int]] = [word, *(column[k] for column in columns), int(warns[k])]
