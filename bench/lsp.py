@@ -17,6 +17,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "lsp"))
 from client import Client  # noqa: E402  (the tests' client of the protocol)
+import ctlword  # noqa: E402
+
+# The header's name of a block write, as the table names it.
+BLOCK = f"CTLWORD_ATYPE_{ctlword.Atype(4).name}"
 
 ROUNDS = int(os.environ.get("ROUNDS", "5"))
 LINES = 10_000
@@ -32,7 +36,7 @@ def driver(seed):
         if k % 20 == 0:
             out.append(WORD_LINE.format(rng.getrandbits(32)))
         elif k % 20 == 10:
-            out.append("    writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT("
+            out.append(f"    writel(CTLWORD_ATYPE_PUT({BLOCK}) | CTLWORD_BOP_PUT("
                        f"{rng.randrange(16)}u), base + CTLWORD_REG);")
         else:
             out.append(f"    x{k} = y{k} * 0x{rng.getrandbits(16):x} + {k}; /* a line of something else */")

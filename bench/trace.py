@@ -40,7 +40,7 @@ CONTROL = 0xFE803E00  # the control word's register in the made-up map
 FIND = r"0xfe803e00 0x([0-9a-f]+)"
 FIND_NO_GROUP = r"0xfe803e00 0x[0-9a-f]+"
 FIND_K = r"0xfe803e00 0x\K[0-9a-f]+"
-WHERE = "atype == blk and bop != source"
+WHERE = "atype == 4 and bop != 12"  # the warning's own rule, by number
 
 # A plain per-line script, the way one is first written: the same rows'
 # words, each split by the module.

@@ -36,7 +36,7 @@
 namespace ctlword {
 
 // The value of the field that a short name names, in either case, as the
-// enum's members and the report spell it ("blk", "BLK"); none where no
+// enum's members and the report spell it ("name", "NAME"); none where no
 // value of the field has the name. The module's encode and the conditions
 // read a name so.
 inline std::optional<std::uint32_t> value_named(const bit_field& f, std::string_view given)

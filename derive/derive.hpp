@@ -87,8 +87,8 @@ std::string each_line(const std::string& text, Prefix prefix)
 // Each line of text, indented four spaces: a markdown code block.
 std::string indented(const std::string& text);
 // The rule of a warning, by its fields' names and its values' numbers and
-// names: "atype is 4 (blk) and bop is not 12 (source)", each name between
-// two quotes.
+// names, "field is 4 (name) and other is not 12 (its_name)", each name
+// between two quotes.
 std::string rule_of(const ctlword::warning& w, std::string_view quote);
 
 }  // namespace derive

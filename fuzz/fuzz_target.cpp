@@ -17,12 +17,12 @@ namespace {
 // The value line and one line per field, and the warning right before the
 // bop line exactly when the word is a block write without the source-only
 // bop; each line non-empty and ended by one line feed. The rule is stated
-// here on its own, not taken from the table's warning, so that the two
-// check each other.
+// here on its own, by the numbers the engine's manual gives (atype 4, bop
+// 12), not taken from the table's warning, so that the two check each other.
 bool report_has_its_shape(std::uint32_t word, std::string_view report)
 {
-    const bool warned = ctlword::layout::atype.of(word) == ctlword::atype_blk &&
-                        ctlword::layout::bop.of(word) != ctlword::bop_source;
+    const bool warned =
+        ctlword::layout::atype.of(word) == 4U && ctlword::layout::bop.of(word) != 12U;
     constexpr std::size_t warning_line = 1 + ctlword::layout::index_of(ctlword::layout::bop);
     constexpr std::string_view warning_text = ctlword::layout::warnings[0].text;
     std::size_t lines = 0;

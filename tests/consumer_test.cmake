@@ -14,8 +14,8 @@
 #   from source and installs a library of its own that links
 #   ctlword::decoder, with its own exported package; then tests/parent/user,
 #   a third project, built on what the parent installed. It prints the bop
-#   text of a block write with the source-only operation (bop's value named
-#   source).
+#   text of a block write with the source-only operation (the bop value the
+#   table's warning asks a block write for).
 # Every build is of configuration CONFIG, whatever the generator.
 #
 # cmake -DMODE=... -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK=... -DGENERATOR=... -DCONFIG=...
@@ -39,8 +39,9 @@ foreach(name IN LISTS shown_fields)
       string(APPEND expect "${name}: ${text}\n")
       set(found TRUE)
       if(name STREQUAL "bop")
-        # The parent prints the text of its block write's operation.
-        string(JSON source GET "${layout}" fields ${k} names source)
+        # The parent prints the text of its block write's operation, the
+        # one the warning asks a block write for.
+        string(JSON source GET "${layout}" warnings 0 other_value)
         string(JSON source_text GET "${layout}" fields ${k} texts ${source})
       endif()
     endif()

@@ -80,13 +80,13 @@ TEST(Report, HandFilledRecordIsHeldToTheFieldWidths)
     ctlword::control_word held = wide;
     for (const ctlword::bit_field& f : ctlword::layout::all) {
         // Every bit above the field set, so too wide for it; its own bits
-        // those of the block-write atype.
-        wide.*f.value = ~f.max() | (ctlword::atype_blk & f.max());
-        held.*f.value = ctlword::atype_blk & f.max();
+        // those of the value the first warning is given for.
+        wide.*f.value = ~f.max() | (ctlword::layout::warnings[0].is & f.max());
+        held.*f.value = ctlword::layout::warnings[0].is & f.max();
     }
     const std::string report = std::string(format_report(wide).view());
     EXPECT_EQ(report, std::string(format_report(held).view()));
-    // A block write, and bop is not the source alone: the warning.
+    // The warning's value, and the other field's is not the one it takes.
     EXPECT_NE(report.find(warning_line), std::string::npos);
 
     // One past opcode's largest value reads as opcode 0 to the engine; the

@@ -124,7 +124,7 @@ def where(condition: str) -> Where:
 
 def _own_values(fields: dict[str, _Value]) -> dict[str, _Value]:
     """The fields, each refused where it is another field's enum member:
-    Atype.BLK is 4 as an int, but it is no value of bop."""
+    a member of Atype is an int, but it is no value of bop."""
     from ._values import BY_FIELD
 
     for name, value in fields.items():
@@ -144,8 +144,9 @@ if TYPE_CHECKING:
 else:
     def encode(**fields: _Value) -> int:
         """The word with each field given by keyword, by value, by its short
-        name in either case ("blk", "BLK"), by its text or by the field's
-        enum member (Atype.BLK), and every other bit 0."""
+        name in either case (as the C header's names and the report spell
+        it), by its text or by the field's enum member (a member of Atype),
+        and every other bit 0."""
         return _ctlword.encode(**_own_values(fields))
 
 

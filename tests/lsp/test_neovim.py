@@ -51,14 +51,26 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     rule = layout["warnings"][0]
     when, other = (next(f for f in layout["fields"] if f["name"] == rule[k]) for k in ("field", "other"))
     warns = rule["value"] << when["low"] | ((rule["other_value"] + 1) % (1 << other["width"])) << other["low"]
+
+    def header_name(field, word):
+        value = word >> field["low"] & ((1 << field["width"]) - 1)
+        return f"CTLWORD_{field['name'].upper()}_{next(n for n, v in field['names'].items() if v == value).upper()}"
+
+    # The driver's expression names the rule's two values by the header's
+    # names, as the table names them today.
+    quiet = rule["value"] << when["low"] | rule["other_value"] << other["low"]
+    put = f"CTLWORD_{other['name'].upper()}_PUT("
+    expression_text = f"{put}{header_name(other, quiet)}) | CTLWORD_{when['name'].upper()}_PUT({header_name(when, quiet)})"
+    fixture = (HERE / "driver.c").read_text().replace("0x00040040", f"0x{warns:08x}").replace(
+        "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) | CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK)", expression_text)
     driver = tmp_path / "driver.c"
-    driver.write_text((HERE / "driver.c").read_text().replace("0x00040040", f"0x{warns:08x}"))
+    driver.write_text(fixture)
     shutil.copy(HERE / ".ctlword", tmp_path / ".ctlword")
     before = words_written(driver, tmp_path)
     seen = tmp_path / "seen.json"
     env = {**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"], "PATH": f"{bin_dir}:{os.environ['PATH']}",
            "CTLWORD_DRIVER": str(driver), "CTLWORD_NVIM_OUT": str(seen), "CTLWORD_HOVER_AT": "0x000c0848",
-           "CTLWORD_ACTIONS_AT": "0x000c0848\nCTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) |",
+           "CTLWORD_ACTIONS_AT": f"0x000c0848\n{put}{header_name(other, quiet)}) |",
            "XDG_STATE_HOME": str(tmp_path), "XDG_CACHE_HOME": str(tmp_path), "XDG_DATA_HOME": str(tmp_path),
            "XDG_CONFIG_HOME": str(tmp_path)}
     subprocess.run([os.environ["CTLWORD_NVIM"], "--headless", "-u", str(tmp_path / "init.lua"), "-i", "NONE",
@@ -68,9 +80,9 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     assert "error" not in got, got["error"]
 
     warning = rule["text"]
-    lines = (HERE / "driver.c").read_text().replace("0x00040040", f"0x{warns:08x}").splitlines()
+    lines = fixture.splitlines()
     blit, warned, expression, reserved = (next(k for k, line in enumerate(lines) if text in line) for text in (
-        "0x000c0848", f"0x{warns:08x}", "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) |", "0x80000000"))
+        "0x000c0848", f"0x{warns:08x}", expression_text, "0x80000000"))
     # Each of the driver's words, where it stands (Neovim gives a column in
     # bytes), with the warnings and the reserved marks the module gives it.
     from ctlword.lsp import reserved_notes
@@ -79,7 +91,7 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
         return len(lines[k][:lines[k].index(text)].encode("utf-8"))
 
     places = [(blit, at(blit, "0x000c0848"), 0xC0848), (warned, at(warned, f"0x{warns:08x}"), warns),
-              (expression, at(expression, "CTLWORD_BOP_PUT"), ctlword.encode(bop="source", atype="blk")),
+              (expression, at(expression, put), quiet),
               (reserved, at(reserved, "0x80000000"), 0x80000000)]
     want = []
     for line, col, word in places:
@@ -92,15 +104,18 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     assert got["hover_position"] == {"line": blit, "character": lines[blit].index("0x000c0848")}
     assert got["hover"].startswith("**ctlword** `0x000c0848` is the word 0x000c0848\n\n```\n"
                                    + ctlword.report(0xC0848) + "```\n\n| field |")
-    assert "| opcode | 3:0 | 8 | bitblt | bitblt |" in got["hover"]
+    first = layout["fields"][0]
+    value = 0xC0848 >> first["low"] & ((1 << first["width"]) - 1)
+    assert (f"| {first['name']} | {first['low'] + first['width'] - 1}:{first['low']} | {value} | "
+            f"{next(n for n, v in first['names'].items() if v == value)} | {first['texts'][value]} |") in got["hover"]
     assert got["actions"] == ["ctlword: write as named fields", "ctlword: write as a number"]
 
     edited = driver.read_text().splitlines()
-    assert edited[blit] == lines[blit].replace("0x000c0848", "CTLWORD_OPCODE_PUT(CTLWORD_OPCODE_BITBLT) | "
-                                               "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | "
-                                               "CTLWORD_SOLID_PUT(CTLWORD_SOLID_SOLID) | "
-                                               "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE)")
-    assert edited[expression] == "    writel(0x000c0040, base + DWG + 2);"  # a line the pattern still reads
+    # Each field of the word that is not 0, by its header name, in bit order.
+    named = " | ".join(f"CTLWORD_{f['name'].upper()}_PUT({header_name(f, 0xC0848)})" for f in layout["fields"]
+                       if 0xC0848 >> f["low"] & ((1 << f["width"]) - 1))
+    assert edited[blit] == lines[blit].replace("0x000c0848", named)
+    assert edited[expression] == f"    writel(0x{quiet:08x}, base + DWG + 2);"  # a line the pattern still reads
     assert [line for k, line in enumerate(edited) if k not in (blit, expression)] == \
         [line for k, line in enumerate(lines) if k not in (blit, expression)]
     assert words_written(driver, tmp_path) == before == f"000c0848\n{warns:08x}\n000c0040\n80000000\n"

@@ -25,7 +25,7 @@ import ctlword  # noqa: E402
 ENV = {**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"]}
 with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
     LAYOUT = json.load(f)
-WARNING = LAYOUT["warnings"][0]["text"]  # the table's own, for atype blk and bop not source
+WARNING = LAYOUT["warnings"][0]["text"]  # the table's own
 # A reserved bit, and a field's reserved value, as the table has them
 # today: any edit may free one, and these follow it.
 TOP_BIT = max(LAYOUT["reserved_bits"])
@@ -122,22 +122,27 @@ def test_positions_are_counted_in_utf_16_code_units(server, tmp_path):
 
 # The words the expressions below make, and bop's limit, by the module.
 BOP = next(f for f in ctlword.FIELDS if f.name == "bop")
-BLK_SOURCE = ctlword.encode(atype="blk", bop=12)
+BLK_SOURCE = QUIET
+# The header's name of the warning's value (a block write, as the table has
+# it today), and the field that is not its own.
+BLK, SOURCE = (f"CTLWORD_{f['name'].upper()}_{next(n for n, v in f['names'].items() if v == value).upper()}"
+               for f, value in ((_WHEN, _RULE["value"]), (_OTHER, _RULE["other_value"])))
 HOVERS = [
     # (text, what the hover starts with, or None for no hover)
     (f"w = 0x{BLK_SOURCE:08x}; /* control_word */", f"**ctlword** `0x{BLK_SOURCE:08x}` is the word "
      f"0x{BLK_SOURCE:08x}\n\n```\n" + ctlword.report(BLK_SOURCE)),
-    (f"w = {BLK_SOURCE}u; // a CTLWORD_ATYPE_BLK word", f"**ctlword** `{BLK_SOURCE}u` is the word 0x{BLK_SOURCE:08x}"),
-    ("x = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) |\n    CTLWORD_BOP_PUT(12u);",
-     f"**ctlword** `CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(12u)` makes the word 0x{BLK_SOURCE:08x}"),
+    (f"w = {BLK_SOURCE}u; // a {BLK} word", f"**ctlword** `{BLK_SOURCE}u` is the word 0x{BLK_SOURCE:08x}"),
+    (f"x = CTLWORD_{_RULE['field'].upper()}_PUT({BLK}) |\n    CTLWORD_{_RULE['other'].upper()}_PUT({_RULE['other_value']}u);",
+     f"**ctlword** `CTLWORD_{_RULE['field'].upper()}_PUT({BLK}) | CTLWORD_{_RULE['other'].upper()}_PUT("
+     f"{_RULE['other_value']}u)` makes the word 0x{BLK_SOURCE:08x}"),
     ("x = 0x80000000u | CTLWORD_BOP_PUT(12);", "**ctlword** `0x80000000u | CTLWORD_BOP_PUT(12)` makes the word "
      f"0x{0x80000000 | ctlword.encode(bop=12):08x}"),
     (f"x = CTLWORD_BOP_PUT({BOP.max + 1});", f"**ctlword** `CTLWORD_BOP_PUT({BOP.max + 1})`\n\n{BOP.max + 1} is too "
      f"wide for bop ({BOP.width} bits, at most {BOP.max})\n\nso the word cannot be told."),
     ("x = CTLWORD_BOP_PUT(CTLWORD_BOP_NOSUCH);", "**ctlword** `CTLWORD_BOP_PUT(CTLWORD_BOP_NOSUCH)`\n\n"
      "`CTLWORD_BOP_NOSUCH` is no name of the header's"),
-    ("x = CTLWORD_BOP_PUT(CTLWORD_ATYPE_BLK);", "**ctlword** `CTLWORD_BOP_PUT(CTLWORD_ATYPE_BLK)`\n\n"
-     "`CTLWORD_ATYPE_BLK` is a value of atype, not of bop"),
+    (f"x = CTLWORD_{_RULE['other'].upper()}_PUT({BLK});", f"**ctlword** `CTLWORD_{_RULE['other'].upper()}_PUT({BLK})`"
+     f"\n\n`{BLK}` is a value of {_RULE['field']}, not of {_RULE['other']}"),
     ("x = CTLWORD_NOSUCH_PUT(1);", "**ctlword** `CTLWORD_NOSUCH_PUT(1)`\n\n`CTLWORD_NOSUCH_PUT` is no macro of the header"),
     ("x = CTLWORD_BOP_PUT(12) | flags;", f"**ctlword** `CTLWORD_BOP_PUT(12)` makes the word "
      f"0x{ctlword.encode(bop=12):08x}\n\nthe expression goes on with terms that are not the header's"),
@@ -244,8 +249,8 @@ def test_each_rewrite_round_trips_and_compiles(server, tmp_path):
 
 
 @pytest.mark.parametrize("text, new", [
-    ("x = 0x000c0040 << 1; /* control_word */", "(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE))"),
-    ("f(0x000c0040); /* control_word */", "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE)"),
+    (f"x = {Q} << 1; /* control_word */", f"(CTLWORD_ATYPE_PUT({BLK}) | CTLWORD_BOP_PUT({SOURCE}))"),
+    (f"f({Q}); /* control_word */", f"CTLWORD_ATYPE_PUT({BLK}) | CTLWORD_BOP_PUT({SOURCE})"),
 ])
 def test_a_rewrite_keeps_its_meaning_where_it_stands(server, tmp_path, text, new):
     doc = uri(tmp_path / "a.c")
@@ -333,10 +338,10 @@ def test_a_position_beyond_the_text_is_clamped(tmp_path, line, character):
 # word, with the same hover and diagnostics, and a way back: on a line that
 # names no word, on one that does, and where a pattern finds the words.
 @pytest.mark.parametrize("options, line", [
-    (None, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK) | CTLWORD_BOP_PUT(0u), base);"),
-    (None, "ctl = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK); /* control_word */"),
+    (None, f"writel(CTLWORD_ATYPE_PUT({BLK}) | CTLWORD_BOP_PUT(0u), base);"),
+    (None, f"ctl = CTLWORD_ATYPE_PUT({BLK}); /* control_word */"),
     (None, f"w = {W}; /* control_word */"),
-    ({"find": [r"writel\((?P<word>\w+), base"]}, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK), base);"),
+    ({"find": [r"writel\((?P<word>\w+), base"]}, f"writel(CTLWORD_ATYPE_PUT({BLK}), base);"),
     ({"find": [r"writel\((?P<word>\w+), base"]}, f"writel({W}, base);"),
 ])
 def test_a_rewrite_is_read_back_as_the_same_word(tmp_path, options, line):
@@ -370,7 +375,7 @@ def test_no_rewrite_is_offered_that_would_not_be_read_back(tmp_path):
     c = Client(env=ENV)
     c.initialize({"find": [r"writel\((?P<word>\w+), base"]})
     doc = uri(tmp_path / "a.c")
-    c.open(doc, "writel(CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK),\n       base);\n")
+    c.open(doc, f"writel(CTLWORD_ATYPE_PUT({BLK}),\n       base);\n")
     assert c.hover(doc, 0, 8) is not None and actions(c, doc, 0, 8) == []
     assert c.close() == 0
 
@@ -416,7 +421,7 @@ def test_ranges_edited_give_what_the_whole_text_gives(tmp_path):
     c = Client(env=ENV)
     c.initialize()
     doc, fresh = uri(tmp_path / "a.c"), uri(tmp_path / "b.c")
-    text = f"a = {W}; /* control_word */\nx = CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK);\nb = 1;\n"
+    text = f"a = {W}; /* control_word */\nx = CTLWORD_ATYPE_PUT({BLK});\nb = 1;\n"
     c.open(doc, text)
     edits = [((0, 4), (0, 14), Q),  # the warning mended
              ((1, 40), (1, 40), " | CTLWORD_BOP_PUT(3)"),  # the expression goes on, and warns
@@ -439,7 +444,7 @@ def test_ranges_edited_give_what_the_whole_text_gives(tmp_path):
 
 # A range edited is read again around it alone: the words found are those
 # of the whole text read afresh, for any text and any edit.
-PIECES = ["CTLWORD_BOP_PUT(12)", "CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK)", " | ", "|", "||", "0x40", "0x000c0040",
+PIECES = ["CTLWORD_BOP_PUT(12)", f"CTLWORD_ATYPE_PUT({BLK})", " | ", "|", "||", "0x40", "0x000c0040",
           "12u", "0b11", "08", "\n", " ", "/* control_word */", "w = ", ";", "x", "CTLWORD_BOP_GET(w) == ",
           "#define CTLWORD_X 1", "(", ")", "writel(", ", base)", "0x1000c0040", "CTLWORD_NOSUCH_PUT(1)", " " * 60]
 

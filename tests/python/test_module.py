@@ -178,10 +178,10 @@ BAD = [
     (lambda: ctlword.encode(colour=1), TypeError, "ctlword has no field named 'colour'"),
     (lambda: ctlword.encode(opcode="no such text"), ValueError, "no value of opcode has the name or the text 'no such text'"),
     (lambda: ctlword.encode(opcode="reserved"), ValueError, named_reserved),
-    (lambda: ctlword.encode(bop=ctlword.Atype.BLK), TypeError,
-     "bop takes a value of bop (Bop, a number, a name or a text), not Atype.BLK, a value of atype"),
-    (lambda: ctlword.decode(0).replace(atype=ctlword.Bop.SOURCE), TypeError,
-     "atype takes a value of atype (Atype, a number, a name or a text), not Bop.SOURCE, a value of bop"),
+    (lambda: ctlword.encode(bop=ctlword.Atype(4)), TypeError,
+     f"bop takes a value of bop (Bop, a number, a name or a text), not Atype.{ctlword.Atype(4).name}, a value of atype"),
+    (lambda: ctlword.decode(0).replace(atype=ctlword.Bop(12)), TypeError,
+     f"atype takes a value of atype (Atype, a number, a name or a text), not Bop.{ctlword.Bop(12).name}, a value of bop"),
     (lambda: ctlword.decode(0).replace(**{ONE_BIT: 2}), ValueError, limit(ONE_BIT, 2)),
     (lambda: ctlword.decode(0).text("colour"), TypeError, "ctlword has no field named 'colour'"),
     (lambda: ctlword.decode(0).diff("40"), TypeError, "the word must be an int, not str"),
@@ -441,8 +441,10 @@ def test_every_value_named_has_its_enum():
             assert f.texts[value] and value not in f.reserved
             assert ctlword.encode(**{f.name: name}) == ctlword.encode(**{f.name: value})
             assert ctlword.decode(0).replace(**{f.name: members[name.upper()]}) == ctlword.decode(value << f.low)
-    assert ctlword.encode(atype="blk", bop="source") == 0xC0040
-    assert ctlword.decode(0xC0040).atype == ctlword.Atype.BLK == 4
+    # Two fields by name make one word, and the word's value is its member.
+    atype, bop = (next(n for n, v in F[name].names.items() if v == value) for name, value in (("atype", 4), ("bop", 12)))
+    assert ctlword.encode(atype=atype, bop=bop) == 0xC0040
+    assert ctlword.decode(0xC0040).atype == ctlword.Atype[atype.upper()] == 4
 
 
 # The buffers at their edges: words whose bytes are swapped reaching the top

@@ -465,27 +465,30 @@ def test_json_rows_keep_to_their_schema(tmp_path):
 # --where: the words for which a condition holds, the condition parsed by
 # the module; each case beside the same condition written in Python on the
 # module's Word.
-O, A, B = ctlword.Opcode, ctlword.Atype, ctlword.Bop
+# Values are numbers here and names come from the table, so that renaming
+# a value leaves the cases as they are.
+NAMES = {f.name: {v: n for n, v in f.names.items()} for f in ctlword.FIELDS}
 ONE_BIT = next(f.name for f in ctlword.FIELDS if f.width == 1)
 BOP_TEXTS = next(f.texts for f in ctlword.FIELDS if f.name == "bop")
 # A text of opcode's that several of its values share, and those values, as
 # a list says them.
 SHARED_TEXT = next((", ".join(map(str, vs[:-1])) + f" and {vs[-1]}", t) for t in ctlword.FIELDS[0].texts
                    for vs in [[v for v, u in enumerate(ctlword.FIELDS[0].texts) if u == t]] if len(vs) > 1)
+OPCODE, BOP = NAMES["opcode"], NAMES["bop"]
 CONDITIONS = [
-    ("atype == blk and bop != source", lambda w: w.atype == A.BLK and w.bop != B.SOURCE),
-    ("opcode in (bitblt, FBITBLT, 0xd)", lambda w: w.opcode in (O.BITBLT, O.FBITBLT, 13)),
+    (f"atype == {NAMES['atype'][4]} and bop != {BOP[12]}", lambda w: w.atype == 4 and w.bop != 12),
+    (f"opcode in ({OPCODE[8]}, {OPCODE[12].upper()}, 0xd)", lambda w: w.opcode in (8, 12, 13)),
     (f"not {ONE_BIT}", lambda w: not getattr(w, ONE_BIT)),
     ("warns", lambda w: w.warns),
     ("reserved", lambda w: bool(w.reserved or w.reserved_bits)),
     ("bop >= 12 or (zmode < 2 and not solid)", lambda w: w.bop >= 12 or (w.zmode < 2 and not w.solid)),
     ("not (opacity > 3) and bitmod <= 4 and pattern != 1", lambda w: w.opacity <= 3 and w.bitmod <= 4 and w.pattern != 1),
-    ("bop == and or bop == or", lambda w: w.bop in (B.AND, B.OR)),
+    (f"bop == {BOP[8]} or bop == {BOP[14]}", lambda w: w.bop in (8, 14)),
     ("bop == 0XC or opacity == 0xF or zmode == 0", lambda w: w.bop == 12 or w.opacity == 15 or w.zmode == 0),
     # A value by the text the report gives it, as encode takes it: bare
     # where it is one word, else quoted.
-    (f"bop == {BOP_TEXTS[B.SOURCE]} or bop in ('{BOP_TEXTS[B.D_AND_NOT_S]}', \"{BOP_TEXTS[B.NOT_S]}\")",
-     lambda w: w.bop in (B.SOURCE, B.D_AND_NOT_S, B.NOT_S)),
+    (f"bop == {BOP_TEXTS[12]} or bop in ('{BOP_TEXTS[2]}', \"{BOP_TEXTS[3]}\")",
+     lambda w: w.bop in (12, 2, 3)),
 ]
 SOME_WORDS = [0, 0x40, 0xC0040, 0xFFFFFFFF, 0x80, 0x8000, 0xC0170845, 0x12345678, 0xC8848, 0x4C0846, 0x80000000]
 
@@ -696,7 +699,7 @@ def test_where_narrows_both_logs_of_a_diff(tmp_path):
     a, b = tmp_path / "a.log", tmp_path / "b.log"
     a.write_bytes(b"c0040\n41\nc0048\n")
     b.write_bytes(b"42\nc0040\nc0049\n")
-    run = trace("--json", "--where", "bop == source", "--diff", str(a), str(b))
+    run = trace("--json", "--where", f"bop == {BOP[12]}", "--diff", str(a), str(b))
     shown = [json.loads(r) for r in run.stdout.splitlines()]
     assert run.returncode == 1
     assert [(r["side"], r["line"], r["word"]) for r in shown] == [("-", 3, 0xC0048), ("+", 3, 0xC0049)]
