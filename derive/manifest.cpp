@@ -38,7 +38,7 @@ std::string code(const std::string& text)
 }  // namespace
 
 // A markdown table of the manifest's files: the build's path, what makes
-// it, the committed copy and where it is installed.
+// it, the committed copy, where it is installed and what reads it back.
 std::string outputs_markdown(const std::string& manifest, std::string& error)
 {
     if (manifest.empty()) {
@@ -50,8 +50,9 @@ std::string outputs_markdown(const std::string& manifest, std::string& error)
         return "";
     }
     std::string out =
-        "| In the build folder | Made by | Committed copy | Installed in | What it is |\n"
-        "|---|---|---|---|---|\n";
+        "| In the build folder | Made by | Committed copy | Installed in | Read back by | What it "
+        "is |\n"
+        "|---|---|---|---|---|---|\n";
     std::size_t at = 0;
     std::size_t line = 0;
     while (at < text.size()) {
@@ -64,12 +65,12 @@ std::string outputs_markdown(const std::string& manifest, std::string& error)
             continue;
         }
         const std::vector<std::string> c = columns(row);
-        if (c.size() != 5) {
-            error = manifest + ":" + number(line) + ": not five columns";
+        if (c.size() != 6) {
+            error = manifest + ":" + number(line) + ": not six columns";
             return "";
         }
         out += "| " + code(c[0]) + " | " + code(c[1]) + " | " + code(c[2]) + " | " + code(c[3]) +
-               " | " + c[4] + " |\n";
+               " | " + code(c[4]) + " | " + c[5] + " |\n";
     }
     return out;
 }

@@ -7,7 +7,8 @@
 # full data folder) and,
 # for each index i, ctlword_output_<i>_file (under the build folder),
 # _args (ctlword-derive's arguments, a path among them made full),
-# _copy (the committed copy, full, or empty), _install (or empty) and
+# _copy (the committed copy, full, or empty), _install (or empty), _read_by
+# (the test that reads it back) and
 # _datadir (the build's full data folder where the file names it, to be
 # made the install's when it is installed, or empty).
 include("${CMAKE_CURRENT_LIST_DIR}/../tests/golden/words.cmake")
@@ -31,8 +32,8 @@ function(ctlword_read_outputs manifest source_dir)
     endif()
     string(REPLACE "|" ";" columns "${line}")
     list(LENGTH columns count)
-    if(NOT count EQUAL 5)
-      message(FATAL_ERROR "${manifest}: not five columns: ${line}")
+    if(NOT count EQUAL 6)
+      message(FATAL_ERROR "${manifest}: not six columns: ${line}")
     endif()
     set(each "")
     if(line MATCHES "{word}")
@@ -55,6 +56,7 @@ function(ctlword_read_outputs manifest source_dir)
       list(GET fields 1 made_by)
       list(GET fields 2 copy)
       list(GET fields 3 install)
+      list(GET fields 4 read_by)
       separate_arguments(args UNIX_COMMAND "${made_by}")
       list(GET args 0 command)
       if(command MATCHES "^(fill|blocks|trace-table|trace-json)$")
@@ -78,6 +80,7 @@ function(ctlword_read_outputs manifest source_dir)
       set(ctlword_output_${i}_args "${args}" PARENT_SCOPE)
       set(ctlword_output_${i}_copy "${copy}" PARENT_SCOPE)
       set(ctlword_output_${i}_install "${install}" PARENT_SCOPE)
+      set(ctlword_output_${i}_read_by "${read_by}" PARENT_SCOPE)
       set(ctlword_output_${i}_datadir "${datadir}" PARENT_SCOPE)
       list(APPEND outputs ${i})
       math(EXPR i "${i} + 1")

@@ -20,7 +20,7 @@ def listed_commands(derive):
 
 def test_every_command_listed_prints_and_ends_well(derive, tmp_path):
     manifest = tmp_path / "outputs.txt"
-    manifest.write_text("# a list\nbuilt/f | facts | f | - | the facts\n")
+    manifest.write_text("# a list\nbuilt/f | facts | f | - | python | the facts\n")
     commands = listed_commands(derive)
     assert len(commands) > 10 and "outputs-markdown" in commands
     for command in commands:
@@ -58,10 +58,11 @@ def test_report_is_the_tool_s(derive, report):
 
 def test_outputs_markdown_lists_the_manifest(derive, tmp_path):
     manifest = tmp_path / "outputs.txt"
-    manifest.write_text("# comment\n\nexports/x.svd | fill t/x.in | - | DATADIR/ctlword | the word\n")
+    manifest.write_text("# comment\n\nexports/x.svd | fill t/x.in | - | DATADIR/ctlword | exports-valid | the word\n")
     assert text_of(derive, "-m", str(manifest), "outputs-markdown") == (
-        "| In the build folder | Made by | Committed copy | Installed in | What it is |\n|---|---|---|---|---|\n"
-        "| `exports/x.svd` | `fill t/x.in` |  | `DATADIR/ctlword` | the word |\n")
+        "| In the build folder | Made by | Committed copy | Installed in | Read back by | What it is |\n"
+        "|---|---|---|---|---|---|\n"
+        "| `exports/x.svd` | `fill t/x.in` |  | `DATADIR/ctlword` | `exports-valid` | the word |\n")
 
 
 def failure(derive, *args):
@@ -82,7 +83,7 @@ def test_each_failure_is_one_line_and_status_1(derive, tmp_path):
         (("blocks", f"{tmp_path}/odd.md"), f"{tmp_path}/odd.md:3: no command for the block \"nonesuch\""),
         (("-o", f"{tmp_path}/missing/out", "facts"), f"{tmp_path}/missing/out: No such file or directory"),
         (("outputs-markdown",), "outputs-markdown needs -m MANIFEST"),
-        (("-m", f"{tmp_path}/short.txt", "outputs-markdown"), f"{tmp_path}/short.txt:1: not five columns"),
+        (("-m", f"{tmp_path}/short.txt", "outputs-markdown"), f"{tmp_path}/short.txt:1: not six columns"),
     ]
     for args, message in cases:
         assert failure(derive, *args) == (1, b"", f"ctlword-derive: {message}\n"), args
