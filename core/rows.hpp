@@ -424,6 +424,15 @@ public:
         return out_.view();
     }
 
+    // The words shown kept, with their places, rather than made into rows:
+    // what --diff, the dumps and the module's read_words take of a log.
+    void keep() noexcept { keep_ = true; }
+    // The places and words kept since the last call, which hands them over.
+    [[nodiscard]] std::pair<std::vector<std::uint64_t>, std::vector<std::uint32_t>> take_kept()
+    {
+        return {std::exchange(kept_places_, {}), std::exchange(kept_words_, {})};
+    }
+
     [[nodiscard]] std::uint64_t skipped() const noexcept { return skipped_; }
     // Only the words for which the condition holds have rows; the marks
     // still say what changed from the word before in the log.
@@ -486,6 +495,11 @@ private:
             return;
         }
         ++shown_rows_;
+        if (keep_) {
+            kept_places_.push_back(where);
+            kept_words_.push_back(w);
+            return;
+        }
         if (json_) {
             json_row(where, now, changed, wider);
         } else {
@@ -596,6 +610,9 @@ private:
     std::size_t room_ = 512;
     bool taken_ = false;
     std::uint64_t skipped_ = 0;
+    bool keep_ = false;
+    std::vector<std::uint64_t> kept_places_;
+    std::vector<std::uint32_t> kept_words_;
     std::uint64_t words_ = 0;
     std::uint64_t shown_rows_ = 0;
     condition where_{};

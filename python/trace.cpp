@@ -121,6 +121,16 @@ void bind_trace(py::module_& m)
                  return py::memoryview::from_memory(out.data(),
                                                     static_cast<py::ssize_t>(out.size()));
              })
+        .def("keep", &ctlword::rows::keep)
+        .def("take_kept",
+             [](ctlword::rows& r) {
+                 const auto [places, words] = r.take_kept();
+                 return py::make_tuple(
+                     py::bytes(reinterpret_cast<const char*>(places.data()),
+                               static_cast<py::ssize_t>(places.size() * sizeof(places[0]))),
+                     py::bytes(reinterpret_cast<const char*>(words.data()),
+                               static_cast<py::ssize_t>(words.size() * sizeof(words[0]))));
+             })
         .def(
             "where",
             [](ctlword::rows& r, const std::string& text) {

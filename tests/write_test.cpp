@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -22,6 +23,9 @@
 namespace {
 std::atomic<int> writes_of_nothing_left{0};
 std::atomic<int> writes_of_nothing{0};
+// A write of nothing that leaves errno as an interrupted call left it: a
+// write that returns 0 sets no errno, so what errno holds is stale.
+std::atomic<bool> stale_interrupt{false};
 }  // namespace
 
 // The names are the linker's, reserved as they are.
@@ -33,6 +37,9 @@ extern "C" ssize_t __wrap_write(int fd, const void* bytes, size_t n)
     if (writes_of_nothing_left > 0) {
         --writes_of_nothing_left;
         ++writes_of_nothing;
+        if (stale_interrupt) {
+            errno = EINTR;
+        }
         return 0;
     }
     return __real_write(fd, bytes, n);
@@ -53,6 +60,23 @@ TEST(WriteAll, StopsAtAWriteOfNothing)
     write_all(fd, "the val is : 64\n");
     const int made = writes_of_nothing;
     writes_of_nothing_left = 0;
+    ::close(fd);
+    EXPECT_EQ(made, 1);
+}
+
+// Only a failed write (-1) was interrupted: a write of nothing stops the
+// writer even where errno still says EINTR from an earlier call.
+TEST(WriteAll, AWriteOfNothingIsNoInterruptWhateverErrnoHolds)
+{
+    const int fd = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    writes_of_nothing = 0;
+    stale_interrupt = true;
+    writes_of_nothing_left = 1000;
+    write_all(fd, "the val is : 64\n");
+    const int made = writes_of_nothing;
+    writes_of_nothing_left = 0;
+    stale_interrupt = false;
     ::close(fd);
     EXPECT_EQ(made, 1);
 }

@@ -166,7 +166,7 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     if dump is not None:
         if args.diff is not None or (args.pcap is not None and args.vcd is not None):
             _refuse("--pcap and --vcd each write the words of the logs: one of them, and no --diff")
-        args.json = True  # the packets and the changes are made of the rows' JSON
+        args.json = True  # no table: the row maker keeps the words the dump is made of
         if args.vcd is not None:
             args.fields = None  # every field is a signal
     rows = _rows(args)

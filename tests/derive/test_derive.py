@@ -87,3 +87,24 @@ def test_each_failure_is_one_line_and_status_1(derive, tmp_path):
     ]
     for args, message in cases:
         assert failure(derive, *args) == (1, b"", f"ctlword-derive: {message}\n"), args
+
+
+# Every command the build calls, from the manifest's rows, the templates'
+# placeholders and the docs' derived blocks, is one the usage lists: a
+# command the list leaves out is one no reader of the usage can find.
+def test_every_command_the_build_uses_is_listed(derive):
+    import pathlib
+
+    root = pathlib.Path(__file__).resolve().parents[2]
+    with_argument = {"fill", "blocks", "report", "trace-table", "trace-json", "gtkwave-filter", "gtkwave-save"}
+    rows = [line.split("|")[1].split() for line in (root / "derive" / "outputs.txt").read_text().splitlines()
+            if line.strip() and not line.startswith("#")]
+    used = {row[0] for row in rows} - with_argument
+    for command, *args in rows:
+        if command in ("fill", "blocks"):
+            text = (root / args[0]).read_text()
+            used |= set(re.findall(r"@derive:([a-z0-9-]+)@", text)) | set(re.findall(r"derived: ([a-z0-9-]+)", text))
+    usage = derive().stderr.decode("ascii")
+    assert len(used) > 10
+    assert sorted(used - set(listed_commands(derive))) == []
+    assert [c for c in {row[0] for row in rows} & with_argument if f"] {c} " not in usage] == []

@@ -709,6 +709,12 @@ def test_where_narrows_both_logs_of_a_diff(tmp_path):
     (["--diff", "no-such-file", TRACE], 2, f"{PROG}: no-such-file: No such file or directory"),
     (["--diff", TRACE, TRACE, WORDS], 2, f"{PROG}: error: --diff compares its two logs: it takes no other file "
      "and no --changed-only"),
+    (["--changed-only", "--diff", TRACE, TRACE], 2, f"{PROG}: error: --diff compares its two logs: it takes no "
+     "other file and no --changed-only"),
+    (["--pcap", "-", "--diff", TRACE, TRACE], 2, f"{PROG}: error: --pcap and --vcd each write the words of the "
+     "logs: one of them, and no --diff"),
+    (["--pcap", "a.pcap", "--vcd", "a.vcd", TRACE], 2, f"{PROG}: error: --pcap and --vcd each write the words of "
+     "the logs: one of them, and no --diff"),
 ])
 def test_diff_trouble_is_2(args, status, says):
     run = trace(*args)

@@ -8,7 +8,7 @@ import sys
 from .. import FIELDS, TYPE_CHECKING
 from .._ctlword import _TraceRows
 from .inputs import Failed, _read
-from .output import _json_string, _places_and_words, _write
+from .output import _json_string, _write
 from .usage import PROG
 
 if TYPE_CHECKING:
@@ -19,9 +19,8 @@ if TYPE_CHECKING:
 
 
 class _Words:
-    """What --diff keeps of a log: each word and its line (or offset), taken
-    from the row maker's JSON rows as they are made, in arrays of 4 and 8
-    bytes an entry."""
+    """What --diff keeps of a log: each word and its line (or offset), as
+    the row maker keeps them, in arrays of 4 and 8 bytes an entry."""
 
     def __init__(self) -> None:
         from array import array  # only here: every other run starts without it
@@ -29,10 +28,12 @@ class _Words:
         self.places = array("Q")
         self.words = array("I")
 
+    def kept(self, places: bytes, words: bytes) -> None:
+        self.places.frombytes(places)
+        self.words.frombytes(words)
+
     def write(self, rows: "bytes | memoryview") -> None:
-        places, words = _places_and_words(rows)
-        self.places.extend(places)
-        self.words.extend(words)
+        raise AssertionError("the row maker keeps the words of --diff: it makes no rows")
 
     def flush(self) -> None:
         pass
@@ -41,8 +42,7 @@ class _Words:
 def _words_read(path: str, args: Args, found: Optional[_Found]) -> _Words:
     """Each word of a log with its line (or offset), read as the table reads it."""
     kept = _Words()
-    # Rows of one field, the shortest the row maker makes: only their
-    # places and words are kept.
+    # Only the places and words are kept: no row is made.
     rows = _TraceRows(True, [FIELDS[0].name], False, args.raw is not None)
     if args.where is not None:
         rows.where(args.where)  # each log narrowed before the two are compared

@@ -11,7 +11,7 @@ import sys
 from .. import TYPE_CHECKING
 from .._ctlword import __version__
 from .inputs import Failed, _read
-from .output import _counted, _OutputFailed, _places_and_words, _ReaderGone
+from .output import _counted, _OutputFailed, _ReaderGone
 from .usage import PROG
 
 if TYPE_CHECKING:
@@ -55,12 +55,19 @@ class _Dump:
     def tail(self) -> bytes:
         return b""
 
-    def write(self, rows: "bytes | memoryview") -> None:
-        """Takes the JSON rows of the table's row maker: each word's place
-        and the word alone are read of them, and the rest made from the
-        words."""
+    def kept(self, places: bytes, words: bytes) -> None:
+        """Takes the words the row maker kept, each with its place: the
+        rest is made from the words."""
+        from array import array
+
         assert self.file is not None
-        self.file.write(self.rows(*_places_and_words(rows)))
+        at, said = array("Q"), array("I")
+        at.frombytes(places)
+        said.frombytes(words)
+        self.file.write(self.rows(at.tolist(), said.tolist()))
+
+    def write(self, rows: "bytes | memoryview") -> None:
+        raise AssertionError("the row maker keeps the words of a dump: it makes no rows")
 
     def flush(self) -> None:
         """Standard output is flushed as the table's rows are, so that a

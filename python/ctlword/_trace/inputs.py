@@ -133,20 +133,32 @@ def _read(path: str, label: str, rows: _TraceRows, args: Args,
     live = (gzip is not None and isinstance(f, gzip.GzipFile)) or _is_live(f)
     rows.start(label, _json_string(name))
     timed = getattr(out, "timed", None)  # an output that takes each line's time (--vcd)
+    # An output that takes the words and their places alone (--diff, the
+    # dumps) has them kept by the row maker, and no row made.
+    kept = getattr(out, "kept", None)
+    if kept is not None:
+        rows.keep()
+
+    def emit() -> None:
+        if kept is not None:
+            kept(*rows.take_kept())
+        else:
+            _write(out, rows.take())
+
     line = offset = 0
     try:
         if args.raw:
             for chunk in _words(f, live):
                 rows.packed(chunk, offset, args.raw == "be")
                 offset += len(chunk)
-                _write(out, rows.take())
+                emit()
         else:
             for chunk in _chunks(f, name, live):
                 if found is not None:
                     line += found.feed(rows, chunk, line + 1, timed)
                 else:
                     line += rows.lines(chunk, line + 1)
-                _write(out, rows.take())
+                emit()
     except Exception as e:
         # gzip (and zlib under it) are there where this file is gzip.
         damaged = (EOFError,) if gzip is None else (EOFError, gzip.BadGzipFile, sys.modules["zlib"].error)

@@ -77,20 +77,3 @@ def _quiet_stdout() -> None:
         os.dup2(devnull, sys.stdout.fileno())
     except (OSError, ValueError, AttributeError):
         pass
-
-
-# Each JSON row's place and word: the members after "file" at a row's start.
-_ROW = rb'(?m)^\{"file": "(?:[^"\\]|\\.)*", "(?:line|offset)": (\d+), "word": (\d+)'
-
-
-def _places_and_words(rows: "bytes | memoryview") -> tuple[list[int], list[int]]:
-    """Each of the row maker's JSON rows' place (its line, or its offset)
-    and word, read from the row's start alone: what --diff and the dumps
-    need of a row, without parsing the rest of it."""
-    import re
-
-    places, words = [], []
-    for m in re.finditer(_ROW, bytes(rows)):
-        places.append(int(m.group(1)))
-        words.append(int(m.group(2)))
-    return places, words
