@@ -4,58 +4,62 @@
 // values and the text of each value, then the reserved bits and the
 // warnings, each with its rule by the fields' names.
 #include <string>
-#include <vector>
+
+#if !__has_include(<nlohmann/json.hpp>)
+#error                                                                                             \
+    "ctlword-derive writes its JSON with nlohmann-json: install its headers (Debian: nlohmann-json3-dev) and configure again"
+#endif
+#include <nlohmann/json.hpp>
 
 #include "derive.hpp"
-#include "escape.hpp"
 
 namespace derive {
 namespace {
 
-using ctlword::escape::json;
+// Members in the order written here, as a reader of the file expects them.
+using json = nlohmann::ordered_json;
 
 std::string layout_json()
 {
-    std::string out = "{\"fields\": [";
-    for (std::size_t i = 0; i < layout::all.size(); ++i) {
-        const bit_field& f = layout::all[i];
-        std::vector<std::string> reserved;
-        std::vector<std::string> texts;
+    json fields = json::array();
+    for (const bit_field& f : layout::all) {
+        json names = json::object();
+        for (const ctlword::value_record& v : named(f)) {
+            names[std::string(v.name)] = v.value;
+        }
+        json reserved = json::array();
+        json texts = json::array();
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
             if (f.is_reserved(v)) {
-                reserved.push_back(number(v));
+                reserved.push_back(v);
             }
-            texts.push_back(json(f.texts.of(v)));
+            texts.push_back(std::string(f.texts.of(v)));
         }
-        std::vector<std::string> names;
-        for (const ctlword::value_record& v : named(f)) {
-            names.push_back(json(v.name) + ": " + number(v.value));
-        }
-        out += i == 0 ? "\n" : ",\n";
-        out += "  {\"name\": " + json(f.name);
-        out += ", \"low\": " + number(f.low);
-        out += ", \"width\": " + number(f.width);
-        out += ", \"about\": " + json(f.about);
-        out += ", \"names\": {" + joined(names, ", ") + "}";
-        out += ", \"reserved\": [" + joined(reserved, ", ");
-        out += "], \"texts\": [" + joined(texts, ", ") + "]}";
+        fields.push_back({{"name", std::string(f.name)},
+                          {"low", f.low},
+                          {"width", f.width},
+                          {"about", std::string(f.about)},
+                          {"names", names},
+                          {"reserved", reserved},
+                          {"texts", texts}});
     }
-    std::vector<std::string> bits;
+    json bits = json::array();
     for (unsigned bit = 0; bit < 32; ++bit) {
         if (reserved_bit(bit)) {
-            bits.push_back(number(bit));
+            bits.push_back(bit);
         }
     }
-    std::vector<std::string> warnings;
-    warnings.reserve(layout::warnings.size());
+    json warnings = json::array();
     for (const ctlword::warning& w : layout::warnings) {
-        warnings.push_back("  {\"field\": " + json(w.when.name) + ", \"value\": " + number(w.is) +
-                           ", \"other\": " + json(w.other.name) + ", \"other_value\": " +
-                           number(w.is_not) + ", \"before\": " + json(layout::all[w.before].name) +
-                           ", \"text\": " + json(w.text) + "}");
+        warnings.push_back({{"field", std::string(w.when.name)},
+                            {"value", w.is},
+                            {"other", std::string(w.other.name)},
+                            {"other_value", w.is_not},
+                            {"before", std::string(layout::all[w.before].name)},
+                            {"text", std::string(w.text)}});
     }
-    return out + "\n],\n \"reserved_bits\": [" + joined(bits, ", ") + "],\n \"warnings\": [\n" +
-           joined(warnings, ",\n") + "\n]}\n";
+    const json out = {{"fields", fields}, {"reserved_bits", bits}, {"warnings", warnings}};
+    return out.dump(1) + "\n";
 }
 
 constexpr command commands[] = {

@@ -2,33 +2,28 @@
 // The JSON Schema of a word's JSON row (python3 -m ctlword --json,
 // Word.to_dict()), from the row's own description (core/rows.hpp): each
 // member, and each field's definition, one of its values with that value's
-// text. The template derive/templates/trace.schema.json.in holds the rest.
+// text.
 #include <cstddef>
 #include <iterator>
 #include <string>
-#include <vector>
+
+#if !__has_include(<nlohmann/json.hpp>)
+#error                                                                                             \
+    "ctlword-derive writes its JSON with nlohmann-json: install its headers (Debian: nlohmann-json3-dev) and configure again"
+#endif
+#include <nlohmann/json.hpp>
 
 #include "derive.hpp"
-#include "escape.hpp"
 #include "rows.hpp"
 
 namespace derive {
 namespace {
 
-using ctlword::escape::json;
+// Members in the order written here: the schema reads as the row does.
+using json = nlohmann::ordered_json;
 
-std::string schema_names()
-{
-    std::vector<std::string> names;
-    names.reserve(layout::all.size());
-    for (const bit_field& f : layout::all) {
-        names.push_back(json(f.name));
-    }
-    return joined(names, ", ");
-}
-
-// Each member's JSON Schema; for the member that lists fields, what comes
-// before the list of the fields' names, which ends it with "]}}".
+// Each member's JSON Schema; for the member that lists fields, its items'
+// enum is the fields' names.
 struct described {
     const ctlword::row::member* member;
     std::string_view schema;
@@ -46,7 +41,7 @@ constexpr described schemas[] = {
     {&ctlword::row::word, R"({"type": "integer", "minimum": 0, "maximum": 4294967295})"},
     {&ctlword::row::warning, R"({"description": "whether the report warns", "type": "boolean"})"},
     {&ctlword::row::changed,
-     R"({"description": "the fields whose values differ from the word before", "type": "array", "uniqueItems": true, "items": {"enum": [)",
+     R"({"description": "the fields whose values differ from the word before", "type": "array", "uniqueItems": true, "items": {}})",
      true},
     {&ctlword::row::reserved_bits,
      R"({"description": "the reserved bits that are set, lowest first; only where any is", "type": "array", "minItems": 1, "uniqueItems": true, "items": {"type": "integer", "minimum": 0, "maximum": 31}})"},
@@ -74,72 +69,83 @@ constexpr bool every_member_described()
 static_assert(every_member_described(),
               "each member of a row has one schema in schemas, and no other");
 
-std::string member_schema(const ctlword::row::member& m)
+json member_schema(const ctlword::row::member& m)
 {
     for (const described& d : schemas) {
         if (d.member->name == m.name) {
-            return "    " + json(m.name) + ": " + std::string(d.schema) +
-                   (d.lists_fields ? schema_names() + "]}}" : "");
+            json schema = json::parse(d.schema);
+            if (d.lists_fields) {
+                json names = json::array();
+                for (const bit_field& f : layout::all) {
+                    names.push_back(std::string(f.name));
+                }
+                schema["items"]["enum"] = names;
+            }
+            return schema;
         }
     }
-    return "";  // unreachable: every_member_described
+    return {};  // unreachable: every_member_described
 }
 
-// Every member of the row, in its order, each field's by reference.
-std::string schema_properties()
+// A field's definition: one of its values, each with its own text, a
+// reserved value saying so and no other.
+json field_schema(const bit_field& f)
 {
-    std::vector<std::string> members;
-    members.reserve(ctlword::row::before_fields.size() + layout::all.size() +
-                    ctlword::row::after_fields.size());
-    for (const ctlword::row::member& m : ctlword::row::before_fields) {
-        members.push_back(member_schema(m));
+    json values = json::array();
+    for (std::uint32_t v = 0; v <= f.max(); ++v) {
+        json one = {
+            {"properties",
+             {{"value", {{"const", v}}}, {"text", {{"const", std::string(f.texts.of(v))}}}}}};
+        if (f.is_reserved(v)) {
+            one["required"] = json::array({"reserved"});
+        } else {
+            one["not"] = {{"required", json::array({"reserved"})}};
+        }
+        values.push_back(one);
     }
+    return {
+        {"description", std::string(f.about)},
+        {"type", "object"},
+        {"required", json::array({"value", "text"})},
+        {"additionalProperties", false},
+        {"properties",
+         {{"value", {{"type", "integer"}}},
+          {"text", {{"type", "string"}}},
+          {"reserved", {{"description", "a value the engine gives no meaning"}, {"const", true}}}}},
+        {"oneOf", values}};
+}
+
+// The whole schema: every member of the row, in its order, each field's by
+// reference to its definition.
+std::string trace_schema()
+{
+    json properties = json::object();
+    for (const ctlword::row::member& m : ctlword::row::before_fields) {
+        properties[std::string(m.name)] = member_schema(m);
+    }
+    json defs = json::object();
     for (const bit_field& f : layout::all) {
-        members.push_back("    " + json(f.name) + R"(: {"$ref": "#/$defs/)" + std::string(f.name) +
-                          "\"}");
+        properties[std::string(f.name)] = {{"$ref", "#/$defs/" + std::string(f.name)}};
+        defs[std::string(f.name)] = field_schema(f);
     }
     for (const ctlword::row::member& m : ctlword::row::after_fields) {
-        members.push_back(member_schema(m));
+        properties[std::string(m.name)] = member_schema(m);
     }
-    return joined(members, ",\n") + "\n";
-}
-
-// The member every row has.
-std::string schema_required()
-{
-    return json(ctlword::row::word.name) + "\n";
-}
-
-std::string schema_defs()
-{
-    std::vector<std::string> defs;
-    for (const bit_field& f : layout::all) {
-        std::vector<std::string> values;
-        for (std::uint32_t v = 0; v <= f.max(); ++v) {
-            // A reserved value says so, and no other does.
-            const std::string reserved = f.is_reserved(v)
-                                             ? R"(, "required": ["reserved"])"
-                                             : R"(, "not": {"required": ["reserved"]})";
-            values.push_back(R"({"properties": {"value": {"const": )" + number(v) +
-                             R"(}, "text": {"const": )" + json(f.texts.of(v)) + "}}" + reserved +
-                             "}");
-        }
-        defs.push_back(
-            "    " + json(f.name) + ": {\n      \"description\": " + json(f.about) +
-            ",\n      \"type\": \"object\",\n      \"required\": [\"value\", \"text\"],\n"
-            "      \"additionalProperties\": false,\n      \"properties\": {\"value\": "
-            "{\"type\": \"integer\"}, \"text\": {\"type\": \"string\"}, \"reserved\": "
-            "{\"description\": \"a value the engine gives no meaning\", \"const\": true}},\n"
-            "      \"oneOf\": [\n        " +
-            joined(values, ",\n        ") + "\n      ]\n    }");
-    }
-    return joined(defs, ",\n") + "\n";
+    const json schema = {
+        {"$schema", "https://json-schema.org/draft/2020-12/schema"},
+        {"title",
+         "A drawing-control word, as python3 -m ctlword --json and Word.to_dict() give it"},
+        {"type", "object"},
+        {"required", json::array({std::string(ctlword::row::word.name)})},
+        {"additionalProperties", false},
+        {"properties", properties},
+        {"$defs", defs},
+    };
+    return schema.dump(2) + "\n";
 }
 
 constexpr command commands[] = {
-    {"schema-properties", schema_properties, "the schema's property of each member of a row"},
-    {"schema-required", schema_required, "the member every row has"},
-    {"schema-defs", schema_defs, "the schema's definition of each field"},
+    {"trace-schema", trace_schema, "the JSON Schema of a word's JSON row"},
 };
 
 }  // namespace
