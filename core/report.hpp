@@ -14,7 +14,7 @@
 
 // The fixed texts of the report's first line, before the field lines.
 namespace line_text {
-inline constexpr std::string_view value = "the val is : ";
+inline constexpr std::string_view value = ctlword::layout::value_label;
 inline constexpr std::string_view longest_value = "-2147483648";
 }  // namespace line_text
 

@@ -10,6 +10,7 @@
 #include "derive.hpp"
 #include "escape.hpp"
 #include "prose.hpp"
+#include "rows.hpp"
 
 namespace derive {
 namespace {
@@ -359,8 +360,53 @@ std::string where_markdown()
     return out;
 }
 
+// The docs' worked example of --where, as a console session: a few lines of
+// a log whose control word stands at one address, among them a word the
+// first warning is given for, read with the warning's own rule as the
+// condition. The rows are the row maker's own.
+std::string where_console()
+{
+    const ctlword::warning& w = layout::warnings[0];
+    const std::uint32_t quiet = w.when.put(w.is) | w.other.put(w.is_not);
+    const std::uint32_t warned =
+        w.when.put(w.is) | w.other.put(w.is_not ^ (1U << (w.other.width - 1)));
+    const std::uint32_t busy = quiet | 0x808U;
+    const std::string condition =
+        std::string(w.when.name) + " == " + std::string(w.when.name_of(w.is)) + " and " +
+        std::string(w.other.name) + " != " + std::string(w.other.name_of(w.is_not));
+    const auto digits = [](std::uint32_t word) {
+        std::string out;
+        ctlword::prose::append_digits8(out, word);
+        return out;
+    };
+    const auto line = [&digits](const char* time, const char* address, std::uint32_t word) {
+        return "'W 4 0.000" + std::string(time) + " 1 " + address + " 0x" + digits(word) +
+               " 0x0 0'";
+    };
+    std::string out = "```console\n$ printf '%s\\n' " + line("100", "0xfe803e00", quiet) + " " +
+                      line("200", "0xfe800010", 1) + " \\\n    " +
+                      line("300", "0xfe803e00", warned) + " " + line("400", "0xfe803e00", busy) +
+                      " > driver.log\n";
+    out += "$ python3 -m ctlword --find '0xfe803e00 0x([0-9a-f]+)' --fields " +
+           std::string(w.when.name) + "," + std::string(w.other.name) + " --where '" + condition +
+           "' driver.log\n";
+    ctlword::rows rows(false, {&w.when, &w.other}, false, false);
+    std::string error;
+    rows.where(ctlword::condition::parse(condition, error));
+    rows.start("", "\"driver.log\"");
+    std::vector<std::string> texts;
+    for (const std::uint32_t word : {quiet, warned, busy}) {
+        texts.push_back(digits(word));
+    }
+    rows.found({texts[0], texts[1], texts[2]}, {1, 3, 4});
+    out += rows.header();
+    out += rows.take();
+    return out + "```\n";
+}
+
 constexpr command commands[] = {
     {"where-markdown", where_markdown, "the docs' examples of --where"},
+    {"where-console", where_console, "the docs' worked example of --where, run"},
     {"diagram", diagram, "the word drawn field by field, bit 31 left"},
     {"diagram-markdown", diagram_markdown, "the same, as a markdown code block"},
     {"diagram-mdoc", diagram_mdoc, "the same, for the manual page"},

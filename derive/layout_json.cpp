@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The layout as JSON, for programs other than C and C++: each field's name,
+// The layout as JSON, for programs other than C and C++: the label of the
+// report's first line, each field's name,
 // lowest bit, width, what it selects, its named values, its reserved
 // values and the text of each value, then the reserved bits and the
 // warnings, each with its rule by the fields' names.
@@ -58,7 +59,10 @@ std::string layout_json()
                             {"before", std::string(layout::all[w.before].name)},
                             {"text", std::string(w.text)}});
     }
-    const json out = {{"fields", fields}, {"reserved_bits", bits}, {"warnings", warnings}};
+    const json out = {{"value_label", std::string(layout::value_label)},
+                      {"fields", fields},
+                      {"reserved_bits", bits},
+                      {"warnings", warnings}};
     return out.dump(1) + "\n";
 }
 

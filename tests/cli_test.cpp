@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctlword/control_word.hpp>
+
 #include "golden.hpp"
 
 namespace {
@@ -223,7 +225,7 @@ TEST_P(Arguments, ReadAsTheWord)
     const std::uint32_t word = GetParam().word;
     const outcome o = run({"ctlword", GetParam().arg});
     const std::string value = std::to_string(static_cast<std::int32_t>(word));
-    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "the val is : " + value);
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), std::string(ctlword::layout::value_label) + value);
     char plain[9];
     static_cast<void>(std::snprintf(plain, sizeof plain, "%x", word));
     EXPECT_EQ(o.out, run({"ctlword", plain}).out);

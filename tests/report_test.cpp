@@ -101,15 +101,16 @@ TEST(Report, HandFilledRecordIsHeldToTheFieldWidths)
 TEST(Report, ValueLineIsSigned)
 {
     const std::pair<std::uint32_t, std::string_view> cases[] = {
-        {0, "the val is : 0\n"},
-        {0x40, "the val is : 64\n"},
-        {0x7FFFFFFF, "the val is : 2147483647\n"},
-        {0x80000000, "the val is : -2147483648\n"},
-        {0xFFFFFFFE, "the val is : -2\n"},
-        {0xFFFFFFFF, "the val is : -1\n"},
+        {0, "0\n"},
+        {0x40, "64\n"},
+        {0x7FFFFFFF, "2147483647\n"},
+        {0x80000000, "-2147483648\n"},
+        {0xFFFFFFFE, "-2\n"},
+        {0xFFFFFFFF, "-1\n"},
     };
-    for (const auto& [word, line] : cases) {
+    for (const auto& [word, number] : cases) {
         const std::string report = report_of(word);
+        const std::string line = std::string(ctlword::layout::value_label) + std::string(number);
         EXPECT_EQ(report.substr(0, report.find('\n') + 1), line);
     }
 }
@@ -123,9 +124,9 @@ TEST(Report, ReservedBitAloneIsTheReportOfZero)
     for (unsigned bit = 0; bit < 32; ++bit) {
         const std::uint32_t word = std::uint32_t{1} << bit;
         if ((ctlword::layout::reserved & word) != 0) {
-            const std::string expect =
-                "the val is : " + std::to_string(static_cast<std::int32_t>(word)) +
-                zero.substr(zero.find('\n'));
+            const std::string expect = std::string(ctlword::layout::value_label) +
+                                       std::to_string(static_cast<std::int32_t>(word)) +
+                                       zero.substr(zero.find('\n'));
             EXPECT_EQ(report_of(word), expect) << "bit " << bit << "; " << golden_note("0.txt");
         }
     }

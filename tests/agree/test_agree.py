@@ -95,7 +95,8 @@ def test_the_tool_and_the_module_decode(disagree):
         report = run(tool, f"{word:x}").stdout.decode()
         disagree.check("the tool against the module's report", word, report, ctlword.report(word))
         lines = report.splitlines()
-        disagree.check("the tool's first line", word, lines[0], f"the val is : {word - (word >> 31 << 32)}")
+        disagree.check("the tool's first line", word, lines[0],
+                       f"{TABLE.layout['value_label']}{word - (word >> 31 << 32)}")
         for name, text in texts(word).items():
             if not any(text in line for line in lines):
                 disagree.check(f"the tool's line for {name}", word, None, text)

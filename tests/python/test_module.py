@@ -50,7 +50,7 @@ argument_text = st.text(alphabet=" \t\n+-0xX19aAfFgz\u00e9", max_size=14)
 @given(argument_text)
 def test_read_hexval_reads_as_the_tool_does(text):
     first_line = tool(text).split(b"\n", 1)[0].decode("ascii")
-    signed = int(first_line.removeprefix("the val is : "))
+    signed = int(first_line.rsplit(" ", 1)[1])  # the line's last word; its label is the golden files' to hold
     assert ctlword.read_hexval(text) == signed % 2**32
     assert ctlword.read_hexval(text.encode("utf-8")) == signed % 2**32
 

@@ -148,7 +148,7 @@ class Run:
 
     def tool_value(self, argument):
         """The word the tool reads, from its value line."""
-        signed = int(self.run_tool(argument).split("\n")[0].removeprefix("the val is : "))
+        signed = int(self.run_tool(argument).split("\n")[0].rsplit(" ", 1)[1])
         return signed % 2 ** 32
 
     @staticmethod
@@ -273,7 +273,8 @@ def field_controls(t):
         if not any(line.endswith(named) or named + "," in line for line in after.split("\n")):
             failures.append(f"{case}: the report does not name {named!r}")
         warnings = {w["text"] for w in t.layout["warnings"]}
-        if len([line for line in added if not line.startswith("the val is") and line not in warnings]) > 1:
+        label = t.layout["value_label"]
+        if len([line for line in added if not line.startswith(label) and line not in warnings]) > 1:
             failures.append(f"{case}: more than the field's line changed: {added}")
         bits = page.bit_values()
         for other in bits:

@@ -486,6 +486,16 @@ inline constexpr std::array<warning, warning_count> warnings{{
 }};
 }  // namespace layout
 
+namespace layout {
+// The label of the report's first line, which then gives the word as a
+// signed 32-bit decimal number.
+inline constexpr std::string_view value_label =
+#define CTLWORD_FIELD(field, low, width, about, label, suffix)
+#define CTLWORD_VALUE_LINE(label) label
+#include "fields.def"
+    ;
+}  // namespace layout
+
 // True when the report of the word warns.
 [[nodiscard]] constexpr bool warns(const control_word& w) noexcept
 {
@@ -607,6 +617,9 @@ template <std::size_t N>
                   "fields.def, the warning on " #field " and " #other ": two fields, not one");    \
     static_assert(text_printable(text), "fields.def, the warning on " #field " and " #other        \
                                         ": its text must be printable ASCII, and not empty");
+#define CTLWORD_VALUE_LINE(label)                                                                  \
+    static_assert(text_printable(label),                                                           \
+                  "fields.def, the report's first line: its label must be printable ASCII");
 #include "fields.def"
 #undef CTLWORD_VALUE_CHECKS_
 
