@@ -230,7 +230,22 @@ std::string fields_mdoc()
 // the field's bits.
 std::string lines_mdoc()
 {
-    std::string out;
+    // The value line: its label's words, a lone mark of punctuation made a
+    // word of the text (mdoc takes it for a delimiter), then the number.
+    std::string out = ".It\n.Dq";
+    const std::string_view label = layout::value_label;
+    for (std::size_t at = 0; at < label.size();) {
+        const std::size_t end = std::min(label.find(' ', at), label.size());
+        const std::string word(label.substr(at, end - at));
+        if (!word.empty()) {
+            const bool delimiter =
+                word.size() == 1 &&
+                std::string_view(".,:;()[]?!").find(word[0]) != std::string_view::npos;
+            out += " " + std::string(delimiter ? "\\&" : "") + ctlword::escape::roff(word);
+        }
+        at = end + 1;
+    }
+    out += " Ar n ,\nthe whole word as a signed 32-bit decimal number.\n";
     for (std::size_t i = 0; i < layout::all.size(); ++i) {
         const bit_field& f = layout::all[i];
         for (const ctlword::warning& w : layout::warnings) {
@@ -404,8 +419,30 @@ std::string where_console()
     return out + "```\n";
 }
 
+// The docs' example of a live log: a word the first warning is not given
+// for, then, a second later, one it is, each read from a pipe as it comes.
+std::string live_console()
+{
+    const ctlword::warning& w = layout::warnings[0];
+    const std::uint32_t quiet = w.when.put(w.is) | w.other.put(w.is_not);
+    const std::uint32_t warned = w.when.put(w.is) | w.other.put(w.is_not == 0 ? 1 : 0);
+    const auto hex = [](std::uint32_t word) {
+        std::string digits;
+        ctlword::prose::append_digits8(digits, word);
+        const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+        return digits.substr(first);
+    };
+    ctlword::rows rows(false, {&w.other}, false, false);
+    rows.start("", "\"-\"");
+    static_cast<void>(rows.lines(hex(quiet) + "\n" + hex(warned) + "\n", 1));
+    return "```console\n$ (echo " + hex(quiet) + "; sleep 1; echo " + hex(warned) +
+           ") | python3 -m ctlword --fields " + std::string(w.other.name) + "\n" + rows.header() +
+           std::string(rows.take()) + "```\n";
+}
+
 constexpr command commands[] = {
     {"where-markdown", where_markdown, "the docs' examples of --where"},
+    {"live-console", live_console, "the docs' example of a live log, run"},
     {"where-console", where_console, "the docs' worked example of --where, run"},
     {"diagram", diagram, "the word drawn field by field, bit 31 left"},
     {"diagram-markdown", diagram_markdown, "the same, as a markdown code block"},

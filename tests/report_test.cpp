@@ -94,7 +94,8 @@ TEST(Report, HandFilledRecordIsHeldToTheFieldWidths)
     ctlword::control_word past = ctlword::split_control_word(0);
     past.opcode = ctlword::layout::opcode.max() + 2;
     EXPECT_EQ(std::string(format_report(past).view()),
-              report_of(ctlword::layout::opcode.put(1)).replace(13, 1, "0"));
+              report_of(ctlword::layout::opcode.put(1))
+                  .replace(ctlword::layout::value_label.size(), 1, "0"));
 }
 
 // The value line reads the word as a signed 32-bit integer.

@@ -61,6 +61,7 @@ __all__ = [
     "encode",
     "fields_of",
     "read_hexval",
+    "read_words",
     "report",
     "where",
 ]
@@ -120,6 +121,22 @@ def where(condition: str) -> Where:
     them (reserved) is a ValueError there, and takes the words. A name that
     is no field's or no value's is a ValueError that says what there is."""
     return Where(condition)
+
+
+def read_words(path: Union[str, os.PathLike[str]], find: Union[str, list[str], tuple[str, ...], None] = None,
+               raw: Optional[Literal["le", "be"]] = None) -> dict[str, Any]:
+    """The words of a log as the trace table reads them, as numpy arrays,
+    with no row made: "word" (uint32) and "line" (uint64, from 1), or
+    "offset" (each word's byte offset in a dump read with raw="le" or
+    "be"), and, where a find pattern has a group named time, "time"
+    (timedelta64[ns], from the group's seconds; NaT on a line where it took
+    no part). path is a file, gzip or plain, or "-" for standard input;
+    find is a pattern, or several, as --find takes them. What the trace
+    table says of a log (lines that are no word, texts wider than 32 bits)
+    is a warning, in its words; what it refuses is a ValueError."""
+    from ._trace.words import read_words as read
+
+    return read(path, find, raw)
 
 
 def _own_values(fields: dict[str, _Value]) -> dict[str, _Value]:

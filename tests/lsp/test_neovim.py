@@ -17,6 +17,7 @@ the server must give (CTLWORD_LAYOUT), and the module's folder
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -61,8 +62,8 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     quiet = rule["value"] << when["low"] | rule["other_value"] << other["low"]
     put = f"CTLWORD_{other['name'].upper()}_PUT("
     expression_text = f"{put}{header_name(other, quiet)}) | CTLWORD_{when['name'].upper()}_PUT({header_name(when, quiet)})"
-    fixture = (HERE / "driver.c").read_text().replace("0x00040040", f"0x{warns:08x}").replace(
-        "CTLWORD_BOP_PUT(CTLWORD_BOP_SOURCE) | CTLWORD_ATYPE_PUT(CTLWORD_ATYPE_BLK)", expression_text)
+    fixture = re.sub(r"CTLWORD_\w+_PUT\(\w+\) \| CTLWORD_\w+_PUT\(\w+\)", expression_text,
+                     (HERE / "driver.c").read_text().replace("0x00040040", f"0x{warns:08x}"), count=1)
     driver = tmp_path / "driver.c"
     driver.write_text(fixture)
     shutil.copy(HERE / ".ctlword", tmp_path / ".ctlword")

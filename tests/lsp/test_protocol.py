@@ -38,6 +38,9 @@ _WHEN, _OTHER = (next(f for f in LAYOUT["fields"] if f["name"] == _RULE[k]) for 
 WARNS = _RULE["value"] << _WHEN["low"] | ((_RULE["other_value"] + 1) % (1 << _OTHER["width"])) << _OTHER["low"]
 QUIET = _RULE["value"] << _WHEN["low"] | _RULE["other_value"] << _OTHER["low"]
 W, Q = f"0x{WARNS:08x}", f"0x{QUIET:08x}"
+# The warning's field put alone, the other field 0: a word it is given for.
+assert _RULE["other_value"] != 0
+PUT_WARNS = f"CTLWORD_{_RULE['field'].upper()}_PUT({_RULE['value']})"
 
 
 @pytest.fixture
@@ -188,7 +191,7 @@ def test_diagnostics_follow_each_change_and_clear(server, tmp_path):
                                              "contentChanges": [{"text": f"a = {Q}; /* control_word */\n"}]})
     assert server.notification("textDocument/publishDiagnostics") == {"uri": doc, "diagnostics": []}
     server.notify("textDocument/didChange", {"textDocument": {"uri": doc, "version": 3},
-                                             "contentChanges": [{"text": "x = CTLWORD_ATYPE_PUT(4);\n"}]})
+                                             "contentChanges": [{"text": f"x = {PUT_WARNS};\n"}]})
     assert [d["message"] for d in server.notification("textDocument/publishDiagnostics")["diagnostics"]] == [WARNING]
     server.notify("textDocument/didClose", {"textDocument": {"uri": doc}})
     assert server.notification("textDocument/publishDiagnostics") == {"uri": doc, "diagnostics": []}

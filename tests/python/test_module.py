@@ -291,7 +291,7 @@ def test_each_field_s_docstring_gives_its_bits():
 def test_the_public_names():
     enums = ["".join(part.capitalize() for part in f.name.split("_")) for f in ctlword.FIELDS]
     assert ctlword.__all__ == ["FIELDS", "RESERVED_MASK", "Field", "Where", "Word", "decode", "encode", "fields_of",
-                               "read_hexval", "report", "where", *enums]
+                               "read_hexval", "read_words", "report", "where", *enums]
     assert not [n for n in dir(ctlword._ctlword) if "split_loop" in n]
     # The enums are made when first asked for, and import * and dir() see
     # them as the module's own.

@@ -9,6 +9,8 @@ command line alone:
 - dumps: the words as a Value Change Dump (--vcd) or a capture (--pcap);
 - diff: two logs aligned (--diff);
 - gtkwave: GTKWave's translate filter process (--gtkwave-filter);
+- words: a log's words as numpy arrays, for ctlword.read_words and
+  ctlword.dask;
 - usage: refusing a command line, in one line.
 """
 

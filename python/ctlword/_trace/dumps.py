@@ -27,6 +27,17 @@ class _Untimed(Exception):
     the log and the line, and the status 1."""
 
 
+def _nanoseconds(text: str) -> Optional[int]:
+    """A time group's text, a number of seconds (12.345678), in nanoseconds;
+    None for a text that is not one."""
+    import re
+
+    seconds = re.fullmatch(r"\s*([0-9]+)(?:\.([0-9]+))?\s*", text, re.ASCII)
+    if seconds is None:
+        return None
+    return int(seconds.group(1)) * 10**9 + int(((seconds.group(2) or "") + "0" * 9)[:9])
+
+
 class _Dump:
     """A file the words are written to in place of the table: written beside
     FILE and renamed into place when whole, so that a failure leaves no
@@ -85,12 +96,10 @@ class _Dump:
         text = self.times.get(line)
         if text is None:
             raise _Untimed(f"line {line}: the group named time took no part, and a word needs a time")
-        import re
-
-        seconds = re.fullmatch(r"\s*([0-9]+)(?:\.([0-9]+))?\s*", text, re.ASCII)
-        if seconds is None:
+        ns = _nanoseconds(text)
+        if ns is None:
             raise _Untimed(f"line {line}: time {text!r} is not a number of seconds")
-        return int(seconds.group(1)) * 10**9 + int(((seconds.group(2) or "") + "0" * 9)[:9])
+        return ns
 
     def done(self) -> None:
         assert self.file is not None

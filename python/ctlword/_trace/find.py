@@ -10,7 +10,7 @@ from .usage import _refuse
 
 if TYPE_CHECKING:
     import re
-    from typing import Callable, Optional
+    from typing import Callable, NoReturn, Optional
 
     from .._ctlword import _TraceRows
 
@@ -21,21 +21,22 @@ if TYPE_CHECKING:
 _LINE_BOUND = r"\\[AZz]|\(\?<[=!]"
 
 
-def _pattern(text: str) -> tuple[re.Pattern[str], int]:
+def _pattern(text: str, refuse: Callable[[str], NoReturn] = _refuse,
+             name: str = "--find") -> tuple[re.Pattern[str], int]:
     """The pattern and the group that holds the word: the one named word, or
     the only one; with more and none named, which one is meant cannot be
-    told, and the pattern is refused."""
+    told, and the pattern is refused (by refuse, which does not return)."""
     import re
 
     try:
         pattern = re.compile(text, re.MULTILINE)
     except re.error as e:
-        _refuse(f"bad --find pattern {text!r}: {e}")
+        refuse(f"bad {name} pattern {text!r}: {e}")
     if pattern.groups == 0:
-        _refuse(f"--find {text!r} has no group: put the word in one, as in 'ctl=(0x[0-9a-f]+)'")
+        refuse(f"{name} {text!r} has no group: put the word in one, as in 'ctl=(0x[0-9a-f]+)'")
     if pattern.groups > 1 and "word" not in pattern.groupindex:
-        _refuse(f"--find {text!r} has {pattern.groups} groups and none named word: name the word's "
-                     "group (?P<word>...), or make the others (?:...)")
+        refuse(f"{name} {text!r} has {pattern.groups} groups and none named word: name the word's "
+               "group (?P<word>...), or make the others (?:...)")
     return pattern, pattern.groupindex.get("word", 1)
 
 

@@ -45,22 +45,25 @@ def _reader(f: BinaryIO, live: bool) -> Callable[[int], bytes]:
     return read1 if live and read1 is not None else f.read  # type: ignore[no-any-return]
 
 
-def _chunks(f: BinaryIO, name: str, live: bool = False) -> Iterator[bytes]:
+def _chunks(f: BinaryIO, name: str, live: bool = False, head: bool = True) -> Iterator[bytes]:
     """The file in chunks that end where a line ends (the last where the file
     does), without a UTF-8 byte-order mark at its start; refused as UTF-16 or
     UTF-32 where its mark says it is, and as binary where its first bytes
     hold a NUL. Each chunk is given as soon as it is read, so where the
     reading fails (a gzip stream cut short) the whole lines before the
-    failure have had their rows, and the line it cut is not read."""
+    failure have had their rows, and the line it cut is not read. A part of
+    a file after its head (head false) is read as the rest of it is: its
+    start is no file's start."""
     read = _reader(f, live)
     data = read(BINARY_WINDOW)
-    for mark, encoding, exact in _WIDE_MARKS:
-        if data.startswith(mark):
-            raise Failed(f"{name}: a {encoding} file (by its byte-order mark), not read: "
-                         f"iconv -f {exact} -t UTF-8 makes it one that can be")
-    data = data.removeprefix(_UTF8_MARK)
+    if head:
+        for mark, encoding, exact in _WIDE_MARKS:
+            if data.startswith(mark):
+                raise Failed(f"{name}: a {encoding} file (by its byte-order mark), not read: "
+                             f"iconv -f {exact} -t UTF-8 makes it one that can be")
+        data = data.removeprefix(_UTF8_MARK)
     rest = b""
-    seen = 0  # of the first BINARY_WINDOW bytes, those looked at for a NUL
+    seen = 0 if head else BINARY_WINDOW  # of the first BINARY_WINDOW bytes, those looked at for a NUL
     while data:
         if seen < BINARY_WINDOW:
             if b"\0" in data[:BINARY_WINDOW - seen]:
@@ -127,8 +130,10 @@ def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
 
 
 def _read(path: str, label: str, rows: _TraceRows, args: Args,
-          found: Optional[_Found], out: Out) -> None:
-    f, name, mine = _opened(path)
+          found: Optional[_Found], out: Out, part: Optional[tuple[BinaryIO, int]] = None) -> None:
+    """The log's rows, or its words kept, to out. part is a part of the log
+    already read, from after a line's end: its bytes and the lines before."""
+    f, name, mine = _opened(path) if part is None else (part[0], path, None)
     gzip = sys.modules.get("gzip")
     live = (gzip is not None and isinstance(f, gzip.GzipFile)) or _is_live(f)
     rows.start(label, _json_string(name))
@@ -145,7 +150,8 @@ def _read(path: str, label: str, rows: _TraceRows, args: Args,
         else:
             _write(out, rows.take())
 
-    line = offset = 0
+    line = 0 if part is None else part[1]
+    offset = 0
     try:
         if args.raw:
             for chunk in _words(f, live):
@@ -153,7 +159,7 @@ def _read(path: str, label: str, rows: _TraceRows, args: Args,
                 offset += len(chunk)
                 emit()
         else:
-            for chunk in _chunks(f, name, live):
+            for chunk in _chunks(f, name, live, part is None):
                 if found is not None:
                     line += found.feed(rows, chunk, line + 1, timed)
                 else:
