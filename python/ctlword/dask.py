@@ -56,6 +56,12 @@ def categories(field: str) -> list[str]:
     return [names.get(v, str(v)) for v in range(f.max + 1)]
 
 
+# Made once, for every partition: each field's categories, and the
+# conditions of the warns and reserved columns.
+_CATEGORIES = {f.name: categories(f.name) for f in FIELDS}
+_WARNS, _RESERVED = _where("warns"), _where("reserved")
+
+
 def _logs(paths: "str | os.PathLike[str] | list[str | os.PathLike[str]] | tuple[str, ...]") -> list[str]:
     """The logs: a folder's files (hidden ones aside), a glob's matches, a
     file, or a list of any of those, each in sorted order."""
@@ -146,10 +152,14 @@ class _Part:
             columns["time"] = words.get("time", _numpy.full(len(word), _numpy.timedelta64("NaT"), "timedelta64[ns]"))
         split = fields_of(word)
         for f in FIELDS:
-            columns[f.name] = _pandas.Categorical.from_codes(split[f.name].astype(_numpy.int16), categories(f.name))
-        columns["warns"] = _where("warns").mask(word)
-        columns["reserved"] = _where("reserved").mask(word)
-        return _pandas.DataFrame(columns)
+            values = split[f.name]
+            # Each value is its category's code: the column itself, seen as
+            # signed where its values fit (no copy), else widened.
+            codes = values.view(f"i{values.itemsize}") if f.width < 8 * values.itemsize else values.astype("i4")
+            columns[f.name] = _pandas.Categorical.from_codes(codes, _CATEGORIES[f.name])
+        columns["warns"] = _WARNS.mask(word)
+        columns["reserved"] = _RESERVED.mask(word)
+        return _pandas.DataFrame(columns, copy=False)
 
 
 def read_logs(paths: "str | os.PathLike[str] | list[str | os.PathLike[str]] | tuple[str, ...]",

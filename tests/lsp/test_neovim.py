@@ -119,4 +119,4 @@ def test_neovim_hovers_warns_and_rewrites_a_driver(tmp_path):
     assert edited[expression] == f"    writel(0x{quiet:08x}, base + DWG + 2);"  # a line the pattern still reads
     assert [line for k, line in enumerate(edited) if k not in (blit, expression)] == \
         [line for k, line in enumerate(lines) if k not in (blit, expression)]
-    assert words_written(driver, tmp_path) == before == f"000c0848\n{warns:08x}\n000c0040\n80000000\n"
+    assert words_written(driver, tmp_path) == before == f"000c0848\n{warns:08x}\n{quiet:08x}\n80000000\n"
