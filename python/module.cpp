@@ -26,6 +26,9 @@
 #include "report.hpp"
 #include "rows.hpp"
 #include "trace.hpp"
+#ifdef CTLWORD_PCRE2
+#include "pattern.hpp"
+#endif
 #include "where.hpp"
 
 namespace py = pybind11;
@@ -768,4 +771,7 @@ PYBIND11_MODULE(_ctlword, m)
     bind_functions(m);
     bind_trace(m);
     bind_where(m);
+#ifdef CTLWORD_PCRE2
+    bind_pattern(m);
+#endif
 }

@@ -74,16 +74,52 @@ def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
     return literal, bytes(members)
 
 
+# What PCRE2 reads otherwise than Python's re, or not at all: lookarounds,
+# backreferences and conditionals, {,n}, a brace before a space, \v (a
+# character to re, a class to PCRE2), \0 and \u escapes, POSIX and nested
+# classes, and the verbose, ASCII, locale and Unicode flags. A pattern with
+# any of them, or with a character outside ASCII, is matched by re.
+_RE_ONLY = (r"\(\?[=!]|\(\?<[=!]|\(\?P=|\(\?\(|\\[0-9]|\\g|\{,|\{\s|\\[vuUN]|\[:|\[\[|"
+            r"\(\?[a-zA-Z-]*[xaLu]")
+# Bytes Python's re takes for white space (\s) in a text and PCRE2 does not.
+_SPACES_TO_RE = r"[\x1c-\x1f]"
+
+
+def _engine(pattern: re.Pattern[str], group: int, by_line: bool) -> object:
+    """PCRE2's compiled pattern where it reads the pattern as re does; None
+    where it would not, or where the module is built without it."""
+    import re
+
+    from .. import _ctlword
+
+    compiled = getattr(_ctlword, "_Pattern", None)
+    if compiled is None or not pattern.pattern.isascii() or re.search(_RE_ONLY, pattern.pattern):
+        return None
+    if pattern.flags & ~(re.UNICODE | re.MULTILINE | re.IGNORECASE | re.DOTALL):
+        return None
+    try:
+        return compiled(pattern.pattern, group, pattern.groupindex.get("time"), by_line)
+    except ValueError:
+        return None  # what PCRE2 cannot compile, re matches
+
+
 class _Found:
     """Every match of the patterns in a chunk, with the line it is on, in the
     order the matches stand; and how many matches' word group took no part.
     Where a pattern has a group named time, the last chunk's times are
     its matches' (None for another pattern's)."""
 
-    def __init__(self, patterns: list[tuple[re.Pattern[str], int]], fast: bool = True) -> None:
+    def __init__(self, patterns: list[tuple[re.Pattern[str], int]], fast: bool = True, pcre: bool = True,
+                 refuse: Callable[[str], NoReturn] = _refuse, name: str = "--find") -> None:
         import re
 
+        self.refuse, self.name = refuse, name
+
         self.patterns = [(p, group, re.search(_LINE_BOUND, p.pattern) is not None) for p, group in patterns]
+        # Each pattern's PCRE2 form, where every one has one: those chunks
+        # whose text is ASCII are matched by PCRE2, the others by re.
+        engines = [_engine(p, group, by_line) for p, group, by_line in self.patterns] if pcre else []
+        self.engines = engines if engines and all(e is not None for e in engines) else None
         self.timed = any("time" in p.groupindex for p, _ in patterns)
         self.simple = _simple(patterns[0][0]) if fast and len(patterns) == 1 else None
         self.times: list[Optional[str]] = []
@@ -104,14 +140,30 @@ class _Found:
         return count
 
     def scan(self, chunk: bytes, first: int) -> tuple[list[bytes], list[int], int]:
-        text = chunk.decode("utf-8", "surrogateescape").replace("\r\n", "\n")
+        import re
+
+        data = chunk.replace(b"\r\n", b"\n")
         each = []
-        for pattern, group, by_line in self.patterns:
-            found = _Matches(group, pattern.groupindex.get("time"))
-            (self._by_line if by_line else self._whole)(pattern, text, first, found)
-            self.no_part += len(found.no_part)
-            each.append(found)
-        count = text.count("\n") + (0 if text.endswith("\n") or not text else 1)
+        if self.engines is not None and data.isascii() and re.search(_SPACES_TO_RE.encode(), data) is None:
+            for (pattern, group, _), engine in zip(self.patterns, self.engines):
+                found = _Matches(group, pattern.groupindex.get("time"))
+                try:
+                    found.texts, found.lines, found.starts, times, found.no_part = engine.scan(  # type: ignore[attr-defined]
+                        data, first)
+                except ValueError as e:  # a pattern that backtracks without end
+                    self.refuse(f"{self.name} {pattern.pattern!r}: {e}")
+                if times is not None:
+                    found.times = times
+                self.no_part += len(found.no_part)
+                each.append(found)
+        else:
+            text = data.decode("utf-8", "surrogateescape")
+            for pattern, group, by_line in self.patterns:
+                found = _Matches(group, pattern.groupindex.get("time"))
+                (self._by_line if by_line else self._whole)(pattern, text, first, found)
+                self.no_part += len(found.no_part)
+                each.append(found)
+        count = data.count(b"\n") + (0 if data.endswith(b"\n") or not data else 1)
         if len(each) == 1:
             self.times = each[0].times if each[0].time is not None else []
             return each[0].texts, each[0].lines, count

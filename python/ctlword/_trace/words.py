@@ -69,7 +69,8 @@ def read_words(path: "Union[str, os.PathLike[str]]", find: "Union[str, Sequence[
         raise ValueError("raw reads packed words: it takes no find")
     if patterns is not None and not patterns:
         raise ValueError("find is a pattern or several, not none")
-    found = _Found([_pattern(p, _refused, "find") for p in patterns]) if patterns is not None else None
+    found = _Found([_pattern(p, _refused, "find") for p in patterns], refuse=_refused,
+                   name="find") if patterns is not None else None
     name = os.fspath(path)
     if name != "-" and part is None:
         open(name, "rb").close()  # a file that cannot be opened is the OSError open gives

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: MIT
+// A --find pattern compiled and matched by PCRE2 with its JIT, for the
+// trace table: every match in a chunk of whole lines, as Python's re finds
+// them (the module sends a pattern here only where the two read it alike,
+// and a chunk only where its text is ASCII), each word's text, line and
+// place, its time where the pattern has a group named time, and the lines
+// of the matches whose word group took no part. A match that crosses a
+// line's end is found as grep finds it: that line's matches are taken anew
+// from the line alone. A pattern that backtracks beyond its limit on a line
+// is an error naming the line, never a hang.
+#include "pattern.hpp"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+// Far past any pattern a log is read with, and far short of a hang: a
+// match that needs more is refused.
+constexpr std::uint32_t match_limit = 10'000'000;
+
+struct code_free {
+    void operator()(pcre2_code* c) const noexcept { pcre2_code_free(c); }
+};
+struct data_free {
+    void operator()(pcre2_match_data* d) const noexcept { pcre2_match_data_free(d); }
+};
+struct context_free {
+    void operator()(pcre2_match_context* c) const noexcept { pcre2_match_context_free(c); }
+};
+struct compile_context_free {
+    void operator()(pcre2_compile_context* c) const noexcept { pcre2_compile_context_free(c); }
+};
+
+std::string message_of(int code)
+{
+    std::vector<PCRE2_UCHAR> text(256);
+    const int n = pcre2_get_error_message(code, text.data(), text.size());
+    return n < 0 ? "error " + std::to_string(code)
+                 : std::string(reinterpret_cast<const char*>(text.data()),
+                               static_cast<std::size_t>(n));
+}
+
+class pattern {
+public:
+    pattern(const std::string& text, std::uint32_t word, std::optional<std::uint32_t> time,
+            bool by_line)
+        : word_(word), time_(time), by_line_(by_line)
+    {
+        const std::unique_ptr<pcre2_compile_context, compile_context_free> cc(
+            pcre2_compile_context_create(nullptr));
+        pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);
+        int error = 0;
+        PCRE2_SIZE at = 0;
+        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                                  PCRE2_MULTILINE, &error, &at, cc.get()));
+        if (!code_) {
+            throw py::value_error(message_of(error) + " at position " + std::to_string(at));
+        }
+        jit_ = pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE) == 0;
+        data_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
+        context_.reset(pcre2_match_context_create(nullptr));
+        pcre2_set_match_limit(context_.get(), match_limit);
+    }
+
+    // The matches of a chunk whose first line is first: (texts, lines,
+    // starts, times or None, lines of matches whose word took no part).
+    py::tuple scan(const py::bytes& chunk, std::uint64_t first)
+    {
+        const std::string_view text(chunk);
+        found out;
+        if (by_line_) {
+            std::uint64_t line = first;
+            for (std::size_t begin = 0; begin < text.size(); ++line) {
+                std::size_t end = text.find('\n', begin);
+                end = end == std::string_view::npos ? text.size() : end;
+                all(text.substr(begin, end - begin), 0, end - begin, line, begin, out);
+                begin = end + 1;
+            }
+        } else {
+            whole(text, first, out);
+        }
+        py::list texts;
+        for (const std::string_view t : out.texts) {
+            texts.append(py::bytes(t.data(), t.size()));
+        }
+        py::object times = py::none();
+        if (time_) {
+            py::list each;
+            for (const std::optional<std::string_view>& t : out.times) {
+                each.append(t ? py::object(py::str(t->data(), t->size())) : py::object(py::none()));
+            }
+            times = each;
+        }
+        return py::make_tuple(texts, out.lines, out.starts, times, out.no_part);
+    }
+
+    [[nodiscard]] bool jit() const noexcept { return jit_; }
+
+private:
+    struct found {
+        std::vector<std::string_view> texts;
+        std::vector<std::uint64_t> lines;
+        std::vector<std::size_t> starts;
+        std::vector<std::optional<std::string_view>> times;
+        std::vector<std::uint64_t> no_part;
+
+        // Forgets what was found on the line, to find it anew.
+        void drop(std::uint64_t line)
+        {
+            while (!lines.empty() && lines.back() == line) {
+                lines.pop_back();
+                texts.pop_back();
+                starts.pop_back();
+                if (!times.empty()) {
+                    times.pop_back();
+                }
+            }
+            while (!no_part.empty() && no_part.back() == line) {
+                no_part.pop_back();
+            }
+        }
+    };
+
+    // The next match in subject[from, end), or false; the match's bounds in
+    // the data. After an empty match the next is sought as Python's re
+    // seeks it: not empty at the same place, else one character on.
+    bool next(std::string_view subject, std::size_t& from, std::size_t end, bool& after_empty,
+              std::uint64_t line)
+    {
+        while (from <= end) {
+            const std::uint32_t options = after_empty ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+            const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                                       end, from, options, data_.get(), context_.get());
+            if (rc >= 0) {
+                const PCRE2_SIZE* at = pcre2_get_ovector_pointer(data_.get());
+                after_empty = at[0] == at[1];
+                from = at[1];
+                return true;
+            }
+            if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+                rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+                throw py::value_error("the pattern backtracks beyond its limit on line " +
+                                      std::to_string(line));
+            }
+            if (rc != PCRE2_ERROR_NOMATCH) {
+                throw py::value_error(message_of(rc));
+            }
+            if (!after_empty) {
+                return false;
+            }
+            after_empty = false;
+            ++from;
+        }
+        return false;
+    }
+
+    void take(std::string_view subject, std::uint64_t line, std::size_t offset, found& out) const
+    {
+        const PCRE2_SIZE* at = pcre2_get_ovector_pointer(data_.get());
+        const auto group = [&](std::uint32_t k) -> std::optional<std::string_view> {
+            const std::size_t start = std::size_t{2} * k;
+            if (k >= pcre2_get_ovector_count(data_.get()) || at[start] == PCRE2_UNSET) {
+                return std::nullopt;
+            }
+            return subject.substr(at[start], at[start + 1] - at[start]);
+        };
+        const std::optional<std::string_view> word = group(word_);
+        if (!word) {
+            out.no_part.push_back(line);
+            return;
+        }
+        out.texts.push_back(*word);
+        out.lines.push_back(line);
+        out.starts.push_back(offset + at[0]);
+        if (time_) {
+            out.times.push_back(group(*time_));
+        }
+    }
+
+    // Every match of subject[from, end), all on the one line.
+    void all(std::string_view subject, std::size_t from, std::size_t end, std::uint64_t line,
+             std::size_t offset, found& out)
+    {
+        bool after_empty = false;
+        while (next(subject, from, end, after_empty, line)) {
+            take(subject, line, offset, out);
+        }
+    }
+
+    void whole(std::string_view text, std::uint64_t first, found& out)
+    {
+        std::uint64_t line = first;
+        std::size_t counted = 0;  // the newlines before it are counted in line
+        std::size_t from = 0;
+        bool after_empty = false;
+        while (next(text, from, text.size(), after_empty, line)) {
+            const PCRE2_SIZE* at = pcre2_get_ovector_pointer(data_.get());
+            const std::size_t start = at[0];
+            const std::size_t stop = at[1];
+            for (; counted < start; ++counted) {
+                line += text[counted] == '\n' ? 1 : 0;
+            }
+            if (text.substr(start, stop - start).find('\n') == std::string_view::npos) {
+                take(text, line, 0, out);
+                continue;
+            }
+            // A match across lines: grep matches each line alone, so this
+            // line's matches are taken anew from it alone.
+            out.drop(line);
+            const std::size_t newline = text.rfind('\n', start == 0 ? 0 : start - 1);
+            const std::size_t begin =
+                start == 0 || newline == std::string_view::npos ? 0 : newline + 1;
+            std::size_t end = text.find('\n', start);
+            end = end == std::string_view::npos ? text.size() : end;
+            all(text, begin, end, line, 0, out);
+            from = end + 1;
+            after_empty = false;
+            counted = std::min(from, text.size());
+            ++line;
+        }
+    }
+
+    std::unique_ptr<pcre2_code, code_free> code_;
+    std::unique_ptr<pcre2_match_data, data_free> data_;
+    std::unique_ptr<pcre2_match_context, context_free> context_;
+    std::uint32_t word_;
+    std::optional<std::uint32_t> time_;
+    bool by_line_;
+    bool jit_ = false;
+};
+
+}  // namespace
+
+void bind_pattern(py::module_& m)
+{
+    py::class_<pattern>(m, "_Pattern",
+                        "A --find pattern compiled by PCRE2, matched as Python's re matches it.")
+        .def(py::init<const std::string&, std::uint32_t, std::optional<std::uint32_t>, bool>(),
+             py::arg("pattern"), py::arg("word"), py::arg("time"), py::arg("by_line"))
+        .def("scan", &pattern::scan, py::arg("chunk"), py::arg("first"))
+        .def_property_readonly("jit", &pattern::jit);
+}
