@@ -47,6 +47,7 @@ extern const exporter schema;
 extern const exporter layout_json;
 extern const exporter reports;
 extern const exporter wireshark;
+extern const exporter systemverilog;
 
 std::string number(std::uint64_t n);
 unsigned high(const bit_field& f);
