@@ -48,6 +48,7 @@ extern const exporter layout_json;
 extern const exporter reports;
 extern const exporter wireshark;
 extern const exporter systemverilog;
+extern const exporter rust;
 
 std::string number(std::uint64_t n);
 unsigned high(const bit_field& f);

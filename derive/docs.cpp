@@ -233,10 +233,10 @@ std::string lines_mdoc()
     // The value line: its label's words, a lone mark of punctuation made a
     // word of the text (mdoc takes it for a delimiter), then the number.
     std::string out = ".It\n.Dq";
-    const std::string_view label = layout::value_label;
-    for (std::size_t at = 0; at < label.size();) {
-        const std::size_t end = std::min(label.find(' ', at), label.size());
-        const std::string word(label.substr(at, end - at));
+    const std::string_view value_label = layout::value_label;
+    for (std::size_t at = 0; at < value_label.size();) {
+        const std::size_t end = std::min(value_label.find(' ', at), value_label.size());
+        const std::string word(value_label.substr(at, end - at));
         if (!word.empty()) {
             const bool delimiter =
                 word.size() == 1 &&

@@ -33,8 +33,9 @@ std::string gtkwave_save(const std::string& filters);
 namespace {
 
 constexpr const derive::exporter* exporters[] = {
-    &derive::docs,   &derive::reports,   &derive::c_header,    &derive::python,
-    &derive::schema, &derive::registers, &derive::layout_json, &derive::wireshark, &derive::systemverilog,
+    &derive::docs,          &derive::reports,   &derive::c_header,    &derive::python,
+    &derive::schema,        &derive::registers, &derive::layout_json, &derive::wireshark,
+    &derive::systemverilog, &derive::rust,
 };
 
 const derive::command* find(std::string_view name)

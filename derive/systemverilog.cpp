@@ -51,7 +51,8 @@ std::string sv_params()
     std::string out;
     for (const bit_field& f : layout::all) {
         const std::string name = upper(f.name);
-        out += "  // " + std::string(f.name) + ": " + std::string(f.about) + " (" + range(f) + ")\n";
+        out +=
+            "  // " + std::string(f.name) + ": " + std::string(f.about) + " (" + range(f) + ")\n";
         out += "  localparam int " + name + "_LOW = " + number(f.low) + ";\n";
         out += "  localparam int " + name + "_WIDTH = " + number(f.width) + ";\n";
         out += "  localparam logic [31:0] " + name + "_MASK = " + hex32(f.mask()) + ";\n";
@@ -116,6 +117,7 @@ std::string sv_functions()
     out += "  /* verilator lint_off UNUSEDSIGNAL */\n";
     out += "  function automatic logic warns(logic [31:0] word);\n    return ";
     std::vector<std::string> rules;
+    rules.reserve(layout::warnings.size());
     for (const ctlword::warning& w : layout::warnings) {
         rules.push_back("(" + bits_of(w.when) + " == " + sized(w.when, w.is) + " && " +
                         bits_of(w.other) + " != " + sized(w.other, w.is_not) + ")");
@@ -125,7 +127,8 @@ std::string sv_functions()
     // A reserved value or a set reserved bit.
     out += "  // Whether the word holds a value the engine gives no meaning, or sets a\n"
            "  // reserved bit.\n";
-    out += "  function automatic logic reserved(logic [31:0] word);\n    return (word & RESERVED_MASK) != 0";
+    out += "  function automatic logic reserved(logic [31:0] word);\n    return (word & "
+           "RESERVED_MASK) != 0";
     for (const bit_field& f : layout::all) {
         for (std::uint32_t v = 0; v <= f.max(); ++v) {
             if (f.is_reserved(v)) {
@@ -137,7 +140,8 @@ std::string sv_functions()
     // Each value's name and text.
     for (const bit_field& f : layout::all) {
         const std::string width = "logic [" + number(f.width - 1) + ":0]";
-        out += "\n  // The short name of a value of " + std::string(f.name) + ", \"\" for one without.\n";
+        out += "\n  // The short name of a value of " + std::string(f.name) +
+               ", \"\" for one without.\n";
         out += "  function automatic string " + std::string(f.name) + "_name(" + width +
                " value);\n    case (value)\n";
         for (const ctlword::value_record& v : named(f)) {
@@ -160,7 +164,8 @@ constexpr command commands[] = {
     {"sv-params", sv_params, "the SystemVerilog package's low bit, width and mask of each field"},
     {"sv-enums", sv_enums, "the SystemVerilog package's enum of each field's named values"},
     {"sv-struct", sv_struct, "the SystemVerilog package's packed struct of the word"},
-    {"sv-functions", sv_functions, "the SystemVerilog package's rule, reserved mark, names and texts"},
+    {"sv-functions", sv_functions,
+     "the SystemVerilog package's rule, reserved mark, names and texts"},
 };
 
 }  // namespace
