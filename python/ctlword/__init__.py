@@ -272,3 +272,21 @@ def _shape(name: str, first: tuple[str, ...], default: Any, returns: str) -> Any
 encode.__wrapped__ = _shape("encode", (), 0, "int")  # type: ignore[attr-defined]
 _replace.__wrapped__ = _shape("replace", ("self",), ..., "Word")  # type: ignore[attr-defined]
 Word.replace = _replace  # type: ignore[assignment]
+
+
+def _repr_html_(self: Word) -> str:
+    """The word's diagram, its warnings and notes, as Jupyter shows it."""
+    from ._notebook import html
+
+    return html(self)
+
+
+def _repr_pretty_(self: Word, p: Any, cycle: bool) -> None:
+    """The word a line a field, as IPython shows it."""
+    from ._notebook import pretty
+
+    pretty(self, p, cycle)
+
+
+Word._repr_html_ = _repr_html_  # type: ignore[attr-defined]
+Word._repr_pretty_ = _repr_pretty_  # type: ignore[attr-defined]
