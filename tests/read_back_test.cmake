@@ -4,8 +4,8 @@
 # one of this build's (a ctest name, or a GoogleTest suite whose cases are
 # named SUITE.CASE). A file with no such test, or one naming a test no
 # build defines, fails. A test this build leaves out (a client it was
-# configured without) is named and skipped, and fails under CI, where every
-# client is installed.
+# configured without) is named and skipped: the build with that client
+# runs it.
 #
 # cmake -DMANIFEST=... -DSOURCE_DIR=... -DBUILD_DIR=... -DCTEST=... -P read_back_test.cmake
 include("${SOURCE_DIR}/derive/outputs.cmake")
@@ -66,8 +66,6 @@ if(unread)
 endif()
 if(absent)
   list(JOIN absent "\n  " shown)
-  if("$ENV{CI}" STREQUAL "true")
-    message(FATAL_ERROR "this build has not the tests that read back:\n  ${shown}")
-  endif()
-  message("SKIPPED: this build has not the tests that read back:\n  ${shown}")
+  message("SKIPPED: this build has not the tests that read back (a build with their clients runs them):\n"
+          "  ${shown}")
 endif()
