@@ -49,6 +49,7 @@ extern const exporter reports;
 extern const exporter wireshark;
 extern const exporter systemverilog;
 extern const exporter rust;
+extern const exporter map;
 
 std::string number(std::uint64_t n);
 unsigned high(const bit_field& f);

@@ -35,7 +35,7 @@ namespace {
 constexpr const derive::exporter* exporters[] = {
     &derive::docs,          &derive::reports,   &derive::c_header,    &derive::python,
     &derive::schema,        &derive::registers, &derive::layout_json, &derive::wireshark,
-    &derive::systemverilog, &derive::rust,
+    &derive::systemverilog, &derive::rust,      &derive::map,
 };
 
 const derive::command* find(std::string_view name)
