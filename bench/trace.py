@@ -13,6 +13,10 @@ to 100 times, which no reading can write for less. The goals:
 - the table and --json, with --find, on 1,000,000 lines (10 % of them
   writes of the control word), and without it on 1,000,000 lines that are
   each a word: at most 1.5 times grep -oE with no group;
+- the table for each pattern of PATTERNS (the forms users write: the
+  literal and group, mmiotrace's \\S+ fields, a named time group, two
+  addresses, a case-insensitive one, the word as the second group): at most
+  1.25 times grep's form of it with no group plus cat of the table's bytes;
 - --where at most 1.25 times the same run without it;
 - python3 -m ctlword /dev/null at most 2 times python3 -c pass;
 - a row from a pipe within 100 ms of its line;
@@ -41,6 +45,20 @@ FIND = r"0xfe803e00 0x([0-9a-f]+)"
 FIND_NO_GROUP = r"0xfe803e00 0x[0-9a-f]+"
 FIND_K = r"0xfe803e00 0x\K[0-9a-f]+"
 WHERE = "atype == 4 and bop != 12"  # the warning's own rule, by number
+# The patterns as users write them, each beside grep's form of it with no
+# group (-i where the pattern is case-insensitive): the literal and group;
+# mmiotrace's fields by \S+; a named time group; an alternation of two
+# addresses; a case-insensitive pattern; a pattern whose word is its second
+# group.
+PATTERNS = [
+    ("literal and group", FIND, ["-oE", FIND_NO_GROUP]),
+    (r"\S+ fields", r"^W 4 \S+ 1 0xfe803e00 0x([0-9a-f]+)", ["-oE", r"^W 4 [^ ]+ 1 0xfe803e00 0x[0-9a-f]+"]),
+    ("a time group", r"^W 4 (?P<time>[0-9.]+) 1 0xfe803e00 0x(?P<word>[0-9a-f]+)",
+     ["-oE", r"^W 4 [0-9.]+ 1 0xfe803e00 0x[0-9a-f]+"]),
+    ("two addresses", r"(?:0xfe803e00|0xfe800010) 0x([0-9a-f]+)", ["-oE", r"(0xfe803e00|0xfe800010) 0x[0-9a-f]+"]),
+    ("case-insensitive", r"(?i)0XFE803E00 0X([0-9A-F]+)", ["-oiE", r"0XFE803E00 0X[0-9A-F]+"]),
+    ("the second group", r"1 (0xfe803e00) 0x(?P<word>[0-9a-f]+)", ["-oE", r"1 0xfe803e00 0x[0-9a-f]+"]),
+]
 
 # A plain per-line script, the way one is first written: the same rows'
 # words, each split by the module.
@@ -173,6 +191,9 @@ def main():
             "where": (me + ["--find", FIND, "--where", WHERE, trace], None),
             "plain": ([sys.executable, "-c", PLAIN, FIND, trace], None),
         }, out)
+        each = best({**{f"grep {k}": (["grep", *g, trace], c_locale) for k, (_, _, g) in enumerate(PATTERNS)},
+                     **{f"table {k}": (me + ["--find", p, trace], None) for k, (_, p, _) in enumerate(PATTERNS)}},
+                    out)
         a_line = best({
             "grep": (["grep", "-oE", "[0-9a-f]+", words], c_locale),
             "table": (me + [words], None),
@@ -196,6 +217,13 @@ def main():
         print(f"  --where '{WHERE}'  {rate(ran['where'])}, {where / table:.2f} x the table (goal 1.25 x)"
               + judge(where <= 1.25 * table))
         print(f"  a plain Python script        {rate(ran['plain'])}")
+        print("each pattern as users write it, the table against grep's form of it with no group plus cat of "
+              "the table's bytes (goal 1.25 x):")
+        for k, (what, pattern, _) in enumerate(PATTERNS):
+            table_s, _, table_cat = each[f"table {k}"]
+            floor = each[f"grep {k}"][0] + table_cat
+            print(f"  {what:18} {table_s:6.2f} s, {table_s / floor:.2f} x (grep {each[f'grep {k}'][0]:.2f} s "
+                  f"+ cat {table_cat:.2f} s)" + judge(table_s <= 1.25 * floor))
         print("1,000,000 lines, each a word:")
         print(f"  LC_ALL=C grep -oE [0-9a-f]+  {rate(a_line['grep'], what='words')}")
         print(f"  the table                    {rate(a_line['table'], a_line['grep'], 1.5, 'words')}")
