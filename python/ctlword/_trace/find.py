@@ -82,7 +82,7 @@ def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
 _RE_ONLY = (r"\(\?[=!]|\(\?<[=!]|\(\?P=|\(\?\(|\\[0-9]|\\g|\{,|\{\s|\\[vuUN]|\[:|\[\[|"
             r"\(\?[a-zA-Z-]*[xaLu]")
 # Bytes Python's re takes for white space (\s) in a text and PCRE2 does not.
-_SPACES_TO_RE = r"[\x1c-\x1f]"
+_SPACES_TO_RE = (b"\x1c", b"\x1d", b"\x1e", b"\x1f")
 
 
 def _engine(pattern: re.Pattern[str], group: int, by_line: bool) -> object:
@@ -140,11 +140,9 @@ class _Found:
         return count
 
     def scan(self, chunk: bytes, first: int) -> tuple[list[bytes], list[int], int]:
-        import re
-
         data = chunk.replace(b"\r\n", b"\n")
         each = []
-        if self.engines is not None and data.isascii() and re.search(_SPACES_TO_RE.encode(), data) is None:
+        if self.engines is not None and data.isascii() and not any(c in data for c in _SPACES_TO_RE):
             for (pattern, group, _), engine in zip(self.patterns, self.engines):
                 found = _Matches(group, pattern.groupindex.get("time"))
                 try:
