@@ -4,8 +4,10 @@
 
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -74,10 +76,120 @@ std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> common_runs(const
     return out;
 }
 
+// A Value Change Dump's changes, written from the words and their times:
+// signal 0 the word, then each field, then the warning, each coded by one
+// character from '!' on, as the dump's head declares them. Each word stands
+// at its time, or one step after the word before; a time before the one
+// above stops the writing at that word.
+class vcd_changes {
+public:
+    // The changes of the words, and the index of the first word whose time
+    // goes back (-1 where none does).
+    py::tuple write(const py::bytes& words, const py::object& times)
+    {
+        const std::string_view packed(words);
+        std::string_view stamps;
+        const bool timed = !times.is_none();
+        py::bytes held;
+        if (timed) {
+            held = times.cast<py::bytes>();
+            stamps = std::string_view(held);
+        }
+        std::string out;
+        std::int64_t bad = -1;
+        const std::size_t count = packed.size() / 4;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, packed.data() + 4 * k, 4);
+            std::uint64_t time = time_ + 1;
+            if (timed) {
+                std::memcpy(&time, stamps.data() + 8 * k, 8);
+                if (time < time_) {
+                    bad = static_cast<std::int64_t>(k);
+                    break;
+                }
+                shared_ += time == time_ && any_ ? 1 : 0;
+            }
+            changes(word, time, out);
+            any_ = true;
+            time_ = time;
+        }
+        return py::make_tuple(py::bytes(out), bad);
+    }
+
+    [[nodiscard]] std::uint64_t time() const noexcept { return time_; }
+    [[nodiscard]] std::uint64_t shared() const noexcept { return shared_; }
+    [[nodiscard]] bool any() const noexcept { return any_; }
+
+private:
+    static constexpr std::size_t signals = ctlword::layout::all.size() + 2;
+
+    // The signals of the word that changed, at its time.
+    void changes(std::uint32_t word, std::uint64_t time, std::string& out)
+    {
+        const ctlword::control_word split = ctlword::split_control_word(word);
+        std::array<std::uint32_t, signals> values{};
+        values[0] = word;
+        for (std::size_t f = 0; f < ctlword::layout::all.size(); ++f) {
+            values[f + 1] = ctlword::layout::all[f].of(split);
+        }
+        values[signals - 1] = ctlword::warns(split) ? 1 : 0;
+        bool stamped = false;
+        for (std::size_t f = 0; f < signals; ++f) {
+            if (any_ && values[f] == last_[f]) {
+                continue;
+            }
+            if (!stamped && (time != time_ || !any_)) {
+                out += '#';
+                out += std::to_string(time);
+                out += '\n';
+            }
+            stamped = true;
+            const unsigned width = f == 0             ? 32
+                                   : f == signals - 1 ? 1
+                                                      : ctlword::layout::all[f - 1].width;
+            if (width == 1) {
+                out += static_cast<char>('0' + values[f]);
+            } else {
+                out += 'b';
+                binary(out, values[f]);
+                out += ' ';
+            }
+            out += static_cast<char>('!' + f);
+            out += '\n';
+        }
+        last_ = values;
+    }
+
+    // The value in binary, with no leading zero (0 is "0"), as VCD writes it.
+    static void binary(std::string& out, std::uint32_t v)
+    {
+        int top = 31;
+        while (top > 0 && ((v >> static_cast<unsigned>(top)) & 1U) == 0) {
+            --top;
+        }
+        for (int bit = top; bit >= 0; --bit) {
+            out += static_cast<char>('0' + ((v >> static_cast<unsigned>(bit)) & 1U));
+        }
+    }
+
+    std::array<std::uint32_t, signals> last_{};
+    std::uint64_t time_ = 0;
+    std::uint64_t shared_ = 0;
+    bool any_ = false;
+};
+
 }  // namespace
 
 void bind_trace(py::module_& m)
 {
+    py::class_<vcd_changes>(
+        m, "_VcdChanges", "A Value Change Dump's changes, written from the words and their times.")
+        .def(py::init<>())
+        .def("write", &vcd_changes::write, py::arg("words"), py::arg("times"))
+        .def_property_readonly("time", &vcd_changes::time)
+        .def_property_readonly("shared", &vcd_changes::shared)
+        .def_property_readonly("any", &vcd_changes::any);
     m.def("_common_runs", &common_runs, py::arg("a"), py::arg("b"),
           "The runs of words two arrays of words have in common, as diff aligns lines: "
           "(a_at, b_at, length) each, in order.");

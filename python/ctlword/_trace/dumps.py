@@ -15,6 +15,7 @@ from .output import _counted, _OutputFailed, _ReaderGone
 from .usage import PROG
 
 if TYPE_CHECKING:
+    from array import array
     from typing import BinaryIO, Optional
 
     from .._ctlword import _TraceRows
@@ -59,7 +60,7 @@ class _Dump:
     def head(self) -> bytes:
         raise NotImplementedError
 
-    def rows(self, places: list[int], words: list[int]) -> bytes:
+    def rows(self, places: array[int], words: array[int]) -> bytes:
         """The words, each at its line (or offset)."""
         raise NotImplementedError
 
@@ -75,7 +76,7 @@ class _Dump:
         at, said = array("Q"), array("I")
         at.frombytes(places)
         said.frombytes(words)
-        self.file.write(self.rows(at.tolist(), said.tolist()))
+        self.file.write(self.rows(at, said))
 
     def write(self, rows: "bytes | memoryview") -> None:
         raise AssertionError("the row maker keeps the words of a dump: it makes no rows")
@@ -139,7 +140,7 @@ class _Pcap(_Dump):
         magic = self.NANOSECONDS if self.by_time else self.MICROSECONDS
         return struct.pack("<IHHiIII", magic, 2, 4, 0, 0, 65535, LINK_TYPE)
 
-    def rows(self, places: list[int], words: list[int]) -> bytes:
+    def rows(self, places: array[int], words: array[int]) -> bytes:
         import struct
 
         from .._contracts import PACKET_BYTES
@@ -163,16 +164,21 @@ class _Vcd(_Dump):
     time are all written, and counted, for a viewer shows only the last."""
 
     def __init__(self, path: str, by_time: bool = False) -> None:
-        from .. import where
         from .._contracts import DUMP_SIGNALS
+        from .._ctlword import _VcdChanges
 
         self.signals = DUMP_SIGNALS
-        self.warns = where("warns")  # parsed once, for every chunk
         self.codes = [chr(33 + k) for k in range(len(self.signals))]
-        self.time = 0
-        self.shared = 0
-        self.last: list[Optional[int]] = [None] * len(self.signals)
+        self.changes = _VcdChanges()  # each word's fields and warning, and what changed, in C++
         super().__init__(path, by_time)
+
+    @property
+    def time(self) -> int:
+        return self.changes.time
+
+    @property
+    def shared(self) -> int:
+        return self.changes.shared
 
     def head(self) -> bytes:
         from .._contracts import DUMP_SCOPE, DUMP_TIMESCALE
@@ -183,36 +189,18 @@ class _Vcd(_Dump):
         head += ["$upscope $end", "$enddefinitions $end"]
         return ("\n".join(head) + "\n").encode("ascii")
 
-    def _time_of(self, line: int) -> int:
-        ns = self.stamp(line)
-        if ns < self.time:
+    def rows(self, places: array[int], words: array[int]) -> bytes:
+        times = None
+        if self.by_time:
+            from array import array
+
+            times = array("Q", [self.stamp(place) for place in places]).tobytes()
+        out, back = self.changes.write(words.tobytes(), times)
+        if back >= 0:
+            line = places[back]
             raise _Untimed(f"line {line}: time {self.times[line]} is before the time of the word above, "
                            "and a dump's times only go forward")
-        self.shared += ns == self.time and self.last[0] is not None
-        return ns
-
-    def rows(self, places: list[int], words: list[int]) -> bytes:
-        from array import array
-
-        from .. import fields_of
-
-        # Each word's fields and warning, split by the module a chunk at once.
-        packed = array("I", words)
-        columns = [list(column) for column in fields_of(packed).values()]
-        warns = self.warns.mask(packed)
-        out = []
-        for k, (place, word) in enumerate(zip(places, words)):
-            values: list[Optional[int]] = [word, *(column[k] for column in columns), int(warns[k])]
-            changes = [(code, width, v) for (code, (_, width), v, was) in
-                       zip(self.codes, self.signals, values, self.last) if v != was]
-            time = self._time_of(place) if self.by_time else self.time + 1
-            if changes:
-                if time != self.time or self.last[0] is None:
-                    out.append(f"#{time}")
-                out += [f"{v}{code}" if width == 1 else f"b{v:b} {code}" for code, width, v in changes]
-            self.last = values
-            self.time = time
-        return "".join(line + "\n" for line in out).encode("ascii")
+        return out
 
     def tail(self) -> bytes:
         return f"#{self.time + 1}\n".encode("ascii")
