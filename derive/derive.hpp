@@ -65,6 +65,16 @@ std::vector<ctlword::value_record> named(const bit_field& f);
 // A lowercase ASCII letter as a capital; any other character as it is.
 char upper(char c);
 std::string upper(std::string_view name);
+// snake_case as CamelCase: atype is Atype, line_open LineOpen, drill_2 Drill2.
+std::string camel(std::string_view name);
+// The word from bit 31 down: each field, and each run of reserved bits
+// (field null), with its highest and lowest bit.
+struct bit_run {
+    unsigned high;
+    unsigned low;
+    const bit_field* field;
+};
+std::vector<bit_run> runs_from_the_top();
 // Text as lines of at most 80 bytes, broken at spaces; each line after the
 // first starts with indent.
 std::string wrapped(std::string_view text, std::string_view indent = "");

@@ -19,29 +19,13 @@ constexpr unsigned left = 8;
 constexpr unsigned box_top = 22;
 constexpr unsigned box_height = 96;
 
+// Text for the page: XML's escaping, and the apostrophe as a reference, for
+// the page's attributes stand in single quotes.
 std::string xml(std::string_view text)
 {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
+    for (const char c : ctlword::escape::xml(text)) {
+        out += c == '\'' ? std::string("&#39;") : std::string(1, c);
     }
     return out;
 }
@@ -93,25 +77,12 @@ std::string svg(std::string_view prefix)
                "' y='14' text-anchor='middle' font-size='10'>" + number(bit) + "</text>";
     }
     out += "\n";
-    for (int bit = 31; bit >= 0;) {
-        const auto b = static_cast<unsigned>(bit);
-        if (reserved_bit(b)) {
-            unsigned low = b;
-            while (low > 0 && reserved_bit(low - 1)) {
-                --low;
-            }
-            out += box(b, low, "reserved", "", true) + "\n";
-            bit = static_cast<int>(low) - 1;
-            continue;
-        }
-        for (const bit_field& f : layout::all) {
-            if (high(f) == b) {
-                out +=
-                    box(b, f.low, f.name, std::string(prefix) + std::string(f.name), false) + "\n";
-                bit = static_cast<int>(f.low) - 1;
-                break;
-            }
-        }
+    for (const bit_run& run : runs_from_the_top()) {
+        out += run.field == nullptr
+                   ? box(run.high, run.low, "reserved", "", true)
+                   : box(run.high, run.low, run.field->name,
+                         std::string(prefix) + std::string(run.field->name), false);
+        out += "\n";
     }
     return out + "</svg>\n";
 }

@@ -12,23 +12,6 @@
 namespace derive {
 namespace {
 
-// A field's name as a Python class: atype is Atype, bgtransparent
-// Bgtransparent, drill_2 Drill2.
-std::string class_name(std::string_view name)
-{
-    std::string out;
-    bool start = true;
-    for (const char c : name) {
-        if (c == '_') {
-            start = true;
-            continue;
-        }
-        out += start ? upper(c) : c;
-        start = false;
-    }
-    return out;
-}
-
 // A docstring: the text, escaped for the inside of a string literal.
 std::string docstring(std::string_view text)
 {
@@ -63,8 +46,8 @@ std::string python_enums()
     std::string out;
     std::vector<std::string> classes;
     for (const bit_field& f : layout::all) {
-        classes.push_back("\"" + class_name(f.name) + "\"");
-        out += "\n\nclass " + class_name(f.name) + "(enum.IntEnum):\n    " +
+        classes.push_back("\"" + camel(f.name) + "\"");
+        out += "\n\nclass " + camel(f.name) + "(enum.IntEnum):\n    " +
                docstring(std::string(f.name) + ": " + std::string(f.about) + ".") + "\n\n";
         for (const ctlword::value_record& v : named(f)) {
             out += "    " + upper(v.name) + " = " + number(v.value) + "\n";
@@ -72,7 +55,7 @@ std::string python_enums()
     }
     out += "\n\n# The enum of each field, by the field's name.\nBY_FIELD = {\n";
     for (const bit_field& f : layout::all) {
-        out += "    \"" + std::string(f.name) + "\": " + class_name(f.name) + ",\n";
+        out += "    \"" + std::string(f.name) + "\": " + camel(f.name) + ",\n";
     }
     return out + "}\n\n__all__ = [" + joined(classes, ", ") + "]\n";
 }

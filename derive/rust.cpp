@@ -9,37 +9,17 @@
 #include <vector>
 
 #include "derive.hpp"
+#include "escape.hpp"
 
 namespace derive {
 namespace {
 
-// A Rust string literal of a text.
+// A Rust string literal of a text: the table's texts and names are
+// printable ASCII (the compiler checks it), where C's literal, the quote and
+// the backslash escaped, is Rust's too.
 std::string literal(std::string_view text)
 {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
-// snake_case as CamelCase: line_open is LineOpen, z1 is Z1.
-std::string camel(std::string_view name)
-{
-    std::string out;
-    bool start = true;
-    for (const char c : name) {
-        if (c == '_') {
-            start = true;
-            continue;
-        }
-        out += start ? upper(c) : c;
-        start = false;
-    }
-    return out;
+    return ctlword::escape::c_literal(text);
 }
 
 std::string hex(std::uint32_t v)

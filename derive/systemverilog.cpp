@@ -9,21 +9,17 @@
 #include <vector>
 
 #include "derive.hpp"
+#include "escape.hpp"
 
 namespace derive {
 namespace {
 
-// A text as a SystemVerilog string literal.
+// A text as a SystemVerilog string literal: the table's texts and names
+// are printable ASCII (the compiler checks it), where C's literal is
+// SystemVerilog's too.
 std::string quoted(std::string_view text)
 {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
+    return ctlword::escape::c_literal(text);
 }
 
 std::string hex32(std::uint32_t v)
@@ -86,24 +82,13 @@ std::string sv_enums()
 std::string sv_struct()
 {
     std::string out = "  typedef struct packed {\n";
-    for (int bit = 31; bit >= 0;) {
-        const auto b = static_cast<unsigned>(bit);
-        if (reserved_bit(b)) {
-            unsigned low = b;
-            while (low > 0 && reserved_bit(low - 1)) {
-                --low;
-            }
-            out += "    logic [" + number(b) + ":" + number(low) + "] reserved_" + number(b) +
-                   (low == b ? "" : "_" + number(low)) + ";\n";
-            bit = static_cast<int>(low) - 1;
-            continue;
-        }
-        for (const bit_field& f : layout::all) {
-            if (high(f) == b) {
-                out += "    logic [" + number(f.width - 1) + ":0] " + std::string(f.name) + ";\n";
-                bit = static_cast<int>(f.low) - 1;
-                break;
-            }
+    for (const bit_run& run : runs_from_the_top()) {
+        if (run.field == nullptr) {
+            out += "    logic [" + number(run.high) + ":" + number(run.low) + "] reserved_" +
+                   number(run.high) + (run.low == run.high ? "" : "_" + number(run.low)) + ";\n";
+        } else {
+            out += "    logic [" + number(run.field->width - 1) + ":0] " +
+                   std::string(run.field->name) + ";\n";
         }
     }
     return out + "  } control_word_t;\n";

@@ -80,6 +80,46 @@ std::string upper(std::string_view name)
     return out;
 }
 
+std::string camel(std::string_view name)
+{
+    std::string out;
+    bool start = true;
+    for (const char c : name) {
+        if (c == '_') {
+            start = true;
+            continue;
+        }
+        out += start ? upper(c) : c;
+        start = false;
+    }
+    return out;
+}
+
+std::vector<bit_run> runs_from_the_top()
+{
+    std::vector<bit_run> out;
+    for (int bit = 31; bit >= 0;) {
+        const auto b = static_cast<unsigned>(bit);
+        if (reserved_bit(b)) {
+            unsigned low = b;
+            while (low > 0 && reserved_bit(low - 1)) {
+                --low;
+            }
+            out.push_back({b, low, nullptr});
+            bit = static_cast<int>(low) - 1;
+            continue;
+        }
+        for (const bit_field& f : layout::all) {
+            if (high(f) == b) {
+                out.push_back({b, f.low, &f});
+                bit = static_cast<int>(f.low) - 1;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 std::string wrapped(std::string_view text, std::string_view indent)
 {
     std::string out;
