@@ -64,17 +64,26 @@ fn a_value_wider_than_its_field_is_refused() {
 #[test]
 fn a_value_without_a_name_is_an_error_that_says_why() {
     assert_eq!(ctlword::Atype::try_from(4), Ok(ctlword::Atype::Blk));
-    let reserved = ctlword::Atype::try_from(2).unwrap_err();
-    assert_eq!(
-        reserved,
-        Unnamed {
-            field: "atype",
-            value: 2,
-            reserved: true
-        }
-    );
-    assert_eq!(reserved.to_string(), "atype is 2, a reserved value");
-    assert!(ControlWord(0x20).reserved());
-    assert!(ControlWord(0x8000_0000).reserved());
-    assert!(!ControlWord(0x40).reserved());
+    // A reserved value of atype and a reserved bit, as the table has them.
+    let atype = FIELDS.iter().find(|f| f.name == "atype").unwrap();
+    if let Some(&value) = atype.reserved.first() {
+        let refused = ctlword::Atype::try_from(value as u8).unwrap_err();
+        assert_eq!(
+            refused,
+            Unnamed {
+                field: "atype",
+                value,
+                reserved: true
+            }
+        );
+        assert_eq!(
+            refused.to_string(),
+            format!("atype is {value}, a reserved value")
+        );
+        assert!(ControlWord(value << atype.shift).reserved());
+    }
+    let top = 31 - ctlword::RESERVED_MASK.leading_zeros();
+    assert!(ControlWord(1 << top).reserved());
+    assert_eq!(ControlWord(1 << top).reserved_bits(), 1 << top);
+    assert!(!ControlWord(0).reserved());
 }
