@@ -10,6 +10,7 @@
 
 #include "derive.hpp"
 #include "escape.hpp"
+#include "prose.hpp"
 
 namespace derive {
 namespace {
@@ -22,17 +23,11 @@ std::string literal(std::string_view text)
     return ctlword::escape::c_literal(text);
 }
 
+// A word in hexadecimal as Rust writes a mask: 0x8100_8000.
 std::string hex(std::uint32_t v)
 {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        out += digits[(v >> static_cast<unsigned>(shift)) & 0xFU];
-        if (shift == 16) {
-            out += '_';
-        }
-    }
-    return out;
+    const std::string digits = ctlword::prose::hex_literal(v);
+    return digits.substr(0, 6) + "_" + digits.substr(6);
 }
 
 std::string value_type(const bit_field& f)

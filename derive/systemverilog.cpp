@@ -10,6 +10,7 @@
 
 #include "derive.hpp"
 #include "escape.hpp"
+#include "prose.hpp"
 
 namespace derive {
 namespace {
@@ -22,13 +23,11 @@ std::string quoted(std::string_view text)
     return ctlword::escape::c_literal(text);
 }
 
+// A word as a 32-bit SystemVerilog literal: 32'h81008000.
 std::string hex32(std::uint32_t v)
 {
-    static constexpr char digits[] = "0123456789abcdef";
     std::string out = "32'h";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        out += digits[(v >> static_cast<unsigned>(shift)) & 0xFU];
-    }
+    ctlword::prose::append_digits8(out, v);
     return out;
 }
 

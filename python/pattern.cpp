@@ -69,7 +69,8 @@ public:
         if (!code_) {
             throw py::value_error(message_of(error) + " at position " + std::to_string(at));
         }
-        jit_ = pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE) == 0;
+        // Where the JIT cannot take the pattern, PCRE2's interpreter matches it.
+        static_cast<void>(pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE));
         data_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
         context_.reset(pcre2_match_context_create(nullptr));
         pcre2_set_match_limit(context_.get(), match_limit);
@@ -106,8 +107,6 @@ public:
         }
         return py::make_tuple(texts, out.lines, out.starts, times, out.no_part);
     }
-
-    [[nodiscard]] bool jit() const noexcept { return jit_; }
 
 private:
     struct found {
@@ -239,7 +238,6 @@ private:
     std::uint32_t word_;
     std::optional<std::uint32_t> time_;
     bool by_line_;
-    bool jit_ = false;
 };
 
 }  // namespace
@@ -250,6 +248,5 @@ void bind_pattern(py::module_& m)
                         "A --find pattern compiled by PCRE2, matched as Python's re matches it.")
         .def(py::init<const std::string&, std::uint32_t, std::optional<std::uint32_t>, bool>(),
              py::arg("pattern"), py::arg("word"), py::arg("time"), py::arg("by_line"))
-        .def("scan", &pattern::scan, py::arg("chunk"), py::arg("first"))
-        .def_property_readonly("jit", &pattern::jit);
+        .def("scan", &pattern::scan, py::arg("chunk"), py::arg("first"));
 }

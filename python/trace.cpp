@@ -119,7 +119,6 @@ public:
 
     [[nodiscard]] std::uint64_t time() const noexcept { return time_; }
     [[nodiscard]] std::uint64_t shared() const noexcept { return shared_; }
-    [[nodiscard]] bool any() const noexcept { return any_; }
 
 private:
     static constexpr std::size_t signals = ctlword::layout::all.size() + 2;
@@ -188,8 +187,7 @@ void bind_trace(py::module_& m)
         .def(py::init<>())
         .def("write", &vcd_changes::write, py::arg("words"), py::arg("times"))
         .def_property_readonly("time", &vcd_changes::time)
-        .def_property_readonly("shared", &vcd_changes::shared)
-        .def_property_readonly("any", &vcd_changes::any);
+        .def_property_readonly("shared", &vcd_changes::shared);
     m.def("_common_runs", &common_runs, py::arg("a"), py::arg("b"),
           "The runs of words two arrays of words have in common, as diff aligns lines: "
           "(a_at, b_at, length) each, in order.");

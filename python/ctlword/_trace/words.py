@@ -77,13 +77,10 @@ def read_words(path: "Union[str, os.PathLike[str]]", find: "Union[str, Sequence[
     rows = _TraceRows(True, [FIELDS[0].name], False, raw is not None)
     out = _Kept(found is not None and found.timed)
 
-    class _Args:
-        pass
+    from types import SimpleNamespace
 
-    args = _Args()
-    args.raw = raw  # type: ignore[attr-defined]
     try:
-        _read(name, "", rows, args, found, out, part)  # type: ignore[arg-type]
+        _read(name, "", rows, SimpleNamespace(raw=raw), found, out, part)  # type: ignore[arg-type]
     except Failed as e:
         raise ValueError(str(e)) from None
     if rows.skipped:
