@@ -78,6 +78,39 @@ inline constexpr std::array<unsigned, reserved_count> reserved_list = [] {
     return bits;
 }();
 
+}  // namespace rows_detail
+
+// A line, or a text a pattern found, read as the tool reads its argument:
+// its word, whether the reading found a digit (a text without one is no
+// word), whether more than white space follows the word, and whether the
+// word is wider than 32 bits. room is line_room bytes to copy the text into,
+// NUL-terminated, as the kernel hands the tool its argument; more_after says
+// that the text went on past what is given with more than white space (a
+// reader that keeps only a line's first line_room bytes).
+struct text_reading {
+    std::uint32_t word;
+    bool found;
+    bool longer;
+    bool wider;
+};
+inline text_reading read_text(std::string_view text, char* room, bool more_after = false)
+{
+    const std::size_t n = std::min(text.size(), rows_detail::line_room - 1);
+    std::memcpy(room, text.data(), n);
+    room[n] = '\0';
+    std::size_t used = 0;
+    const std::uint32_t w = read_hexval(room, used);
+    if (used == 0) {
+        return {0, false, false, false};
+    }
+    const std::string_view rest = text.substr(std::min(used, text.size()));
+    return {w, true,
+            more_after || rest.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos,
+            rows_detail::wider_than_word(text.substr(0, std::min(used, text.size())))};
+}
+
+namespace rows_detail {
+
 // The rows' bytes, written a row at a time into room made for the longest
 // row first: each piece is copied in at a pointer, without the check of
 // room and the call that each std::string append makes, which were most
@@ -464,18 +497,13 @@ private:
     // finds no digit is no word.
     void read(std::string_view text, std::uint64_t where)
     {
-        const std::size_t n = std::min(text.size(), rows_detail::line_room - 1);
-        std::memcpy(buffer_.data(), text.data(), n);
-        buffer_[n] = '\0';
-        std::size_t used = 0;
-        const std::uint32_t w = read_hexval(buffer_.data(), used);
-        if (used == 0) {
+        const text_reading r = read_text(text, buffer_.data());
+        if (!r.found) {
             ++skipped_;
             return;
         }
-        const std::string_view rest = text.substr(std::min(used, text.size()));
-        longer_ += rest.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos ? 0 : 1;
-        row(where, w, rows_detail::wider_than_word(text.substr(0, std::min(used, text.size()))));
+        longer_ += r.longer ? 1 : 0;
+        row(where, r.word, r.wider);
     }
 
     void row(std::uint64_t where, std::uint32_t w, bool wider = false)
