@@ -104,8 +104,7 @@ inline text_reading read_text(std::string_view text, char* room, bool more_after
         return {0, false, false, false};
     }
     const std::string_view rest = text.substr(std::min(used, text.size()));
-    return {w, true,
-            more_after || rest.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos,
+    return {w, true, more_after || rest.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos,
             rows_detail::wider_than_word(text.substr(0, std::min(used, text.size())))};
 }
 

@@ -120,7 +120,7 @@ enum log_status : std::uint32_t {
 };
 
 struct log_state {
-    std::uint64_t line = 0;  // lines ended so far
+    std::uint64_t line = 0;      // lines ended so far
     std::uint64_t position = 0;  // bytes after the mark
     std::uint64_t skipped = 0;
     std::uint64_t words = 0;
@@ -166,11 +166,10 @@ void log_take(std::string_view text, std::uint64_t line, bool more)
 // Bytes of lines, after the mark: each line ended is read, the rest kept.
 void log_lines(std::string_view bytes)
 {
-    const std::size_t window =
-        the_log.position < binary_window
-            ? static_cast<std::size_t>(
-                  std::min<std::uint64_t>(bytes.size(), binary_window - the_log.position))
-            : 0;
+    const std::size_t window = the_log.position < binary_window
+                                   ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                         bytes.size(), binary_window - the_log.position))
+                                   : 0;
     if (window != 0 && std::memchr(bytes.data(), '\0', window) != nullptr) {
         the_log.status = log_binary;
         return;
@@ -182,10 +181,10 @@ void log_lines(std::string_view bytes)
     constexpr std::size_t room = ctlword::rows_detail::line_room;
     while (!bytes.empty() && the_log.status == log_ok) {
         const void* feed = std::memchr(bytes.data(), '\n', bytes.size());
-        const std::size_t end = feed == nullptr
-                                    ? bytes.size()
-                                    : static_cast<std::size_t>(static_cast<const char*>(feed) -
-                                                               bytes.data());
+        const std::size_t end =
+            feed == nullptr
+                ? bytes.size()
+                : static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data());
         std::string_view part = bytes.substr(0, end);
         bytes.remove_prefix(feed == nullptr ? end : end + 1);
         if (feed == nullptr || the_log.carry_size != 0 || the_log.carry_more) {
@@ -438,8 +437,8 @@ __attribute__((export_name("log_lines"))) std::uint32_t* log_lines_at()
 // words after which more than white space stood, or wider than 32 bits.
 __attribute__((export_name("log_count"))) double log_count(std::uint32_t what)
 {
-    const std::array<std::uint64_t, 5> counts{the_log.line, the_log.skipped, the_log.words, the_log.longer,
-                                              the_log.wider};
+    const std::array<std::uint64_t, 5> counts{the_log.line, the_log.skipped, the_log.words,
+                                              the_log.longer, the_log.wider};
     return what < counts.size() ? static_cast<double>(counts.at(what)) : 0;
 }
 

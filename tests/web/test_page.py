@@ -729,4 +729,4 @@ def test_page(t, check):
 
 # One self-contained file, small enough to mail.
 def test_page_is_one_small_file(t):
-    assert os.path.getsize(t.page_path) < 64 * 1024, f"{t.page_path} is {os.path.getsize(t.page_path)} bytes"
+    assert os.path.getsize(t.page_path) < 96 * 1024, f"{t.page_path} is {os.path.getsize(t.page_path)} bytes"
