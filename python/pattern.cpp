@@ -10,6 +10,8 @@
 // is an error naming the line, never a hang.
 #include "pattern.hpp"
 
+#include "rows.hpp"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -82,17 +84,7 @@ public:
     {
         const std::string_view text(chunk);
         found out;
-        if (by_line_) {
-            std::uint64_t line = first;
-            for (std::size_t begin = 0; begin < text.size(); ++line) {
-                std::size_t end = text.find('\n', begin);
-                end = end == std::string_view::npos ? text.size() : end;
-                all(text.substr(begin, end - begin), 0, end - begin, line, begin, out);
-                begin = end + 1;
-            }
-        } else {
-            whole(text, first, out);
-        }
+        matches(text, first, out);
         py::list texts;
         for (const std::string_view t : out.texts) {
             texts.append(py::bytes(t.data(), t.size()));
@@ -106,6 +98,44 @@ public:
             times = each;
         }
         return py::make_tuple(texts, out.lines, out.starts, times, out.no_part);
+    }
+
+    // The rows of a chunk's matches, made by the row maker at once, with no
+    // text handed to Python and back: (the chunk's lines, the matches whose
+    // word took no part). None for a chunk that is not ASCII or that holds
+    // the separators \x1c-\x1f, which re reads as white space and PCRE2 not:
+    // re matches that chunk.
+    py::object feed(ctlword::rows& rows, const py::bytes& chunk, std::uint64_t first)
+    {
+        std::string_view text(chunk);
+        // One pass that the compiler makes wide: no early way out.
+        unsigned odd = 0;
+        for (const char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            odd |= static_cast<unsigned>(u >= 0x80U) | static_cast<unsigned>((u & 0xfcU) == 0x1cU);
+        }
+        if (odd != 0) {
+            return py::none();
+        }
+        // Lines end at \n or \r\n: the \r of each \r\n dropped, as re is given them.
+        if (text.find('\r') != std::string_view::npos) {
+            crlf_.clear();
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                if (text[k] != '\r' || k + 1 >= text.size() || text[k + 1] != '\n') {
+                    crlf_ += text[k];
+                }
+            }
+            text = crlf_;
+        }
+        found out;
+        matches(text, first, out);
+        rows.found(out.texts, out.lines);
+        std::size_t lines = 0;
+        for (const char c : text) {
+            lines += c == '\n' ? 1 : 0;
+        }
+        lines += text.empty() || text.back() == '\n' ? 0 : 1;
+        return py::make_tuple(lines, out.no_part.size());
     }
 
 private:
@@ -132,6 +162,22 @@ private:
             }
         }
     };
+
+    // Every match of a chunk whose first line is first.
+    void matches(std::string_view text, std::uint64_t first, found& out)
+    {
+        if (by_line_) {
+            std::uint64_t line = first;
+            for (std::size_t begin = 0; begin < text.size(); ++line) {
+                std::size_t end = text.find('\n', begin);
+                end = end == std::string_view::npos ? text.size() : end;
+                all(text.substr(begin, end - begin), 0, end - begin, line, begin, out);
+                begin = end + 1;
+            }
+        } else {
+            whole(text, first, out);
+        }
+    }
 
     // The next match in subject[from, end), or false; the match's bounds in
     // the data. After an empty match the next is sought as Python's re
@@ -238,6 +284,7 @@ private:
     std::uint32_t word_;
     std::optional<std::uint32_t> time_;
     bool by_line_;
+    std::string crlf_;
 };
 
 }  // namespace
@@ -248,5 +295,6 @@ void bind_pattern(py::module_& m)
                         "A --find pattern compiled by PCRE2, matched as Python's re matches it.")
         .def(py::init<const std::string&, std::uint32_t, std::optional<std::uint32_t>, bool>(),
              py::arg("pattern"), py::arg("word"), py::arg("time"), py::arg("by_line"))
-        .def("scan", &pattern::scan, py::arg("chunk"), py::arg("first"));
+        .def("scan", &pattern::scan, py::arg("chunk"), py::arg("first"))
+        .def("feed", &pattern::feed, py::arg("rows"), py::arg("chunk"), py::arg("first"));
 }

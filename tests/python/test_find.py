@@ -12,6 +12,7 @@ import sys
 import pytest
 from hypothesis import example, given, settings, strategies as st
 
+import ctlword
 from ctlword import _ctlword
 from ctlword._trace.find import _Found, _pattern
 
@@ -31,8 +32,31 @@ def both(patterns, chunk, first=1):
     return out
 
 
+def rows_both_ways(pattern, chunk, first=1):
+    """The JSON rows, counts and lines of a chunk as the row maker makes
+    them from PCRE2's matches at once (feed), and from the matches handed to
+    Python and back (scan); None where feed leaves the chunk to re."""
+    compiled = _pattern(pattern)
+    out = []
+    for at_once in (True, False):
+        found = _Found([compiled], fast=False)
+        rows = _ctlword._TraceRows(True, [f.name for f in ctlword.FIELDS], False, False)
+        rows.start("", '"-"')
+        if at_once:
+            done = found.engines[0].feed(rows, chunk, first)
+            if done is None:
+                return None
+            count, no_part = done
+        else:
+            texts, lines, count = found.scan(chunk, first)
+            rows.found(texts, lines)
+            no_part = found.no_part
+        out.append((bytes(rows.take()), count, no_part, rows.skipped, rows.wider))
+    return out
+
+
 # Pieces of the patterns users write, joined at random.
-ATOMS = ["a", "b", "x", "0", "=", " ", r"\.", ".", r"\d", r"\D", r"\w", r"\W", r"\s", r"\S", r"\b", r"\B", "[a-c]",
+ATOMS = ["a", "b", "x", "0", "=", " ", r"\.", ".", r"\d", r"\D", r"\w", r"\W", r"\s", r"\S", r"\b", "[a-c]",
          "[^a]", "[0-9a-f]", r"[\d.]", "^", "$", r"\t", r"\x41"]
 QUANTIFIERS = ["", "", "*", "+", "?", "{1,2}", "{2}", "*?", "+?", "??", "++", "{0,1}"]
 
@@ -81,6 +105,9 @@ def test_pcre2_finds_what_re_finds(pattern, chunk):
     by_pcre, by_re = both([text], chunk)
     assert by_pcre[3], text  # every piece of these PCRE2 reads as re does
     assert by_pcre[:3] == by_re[:3], (text, chunk)
+    ways = rows_both_ways(text, chunk)
+    if ways is not None:
+        assert ways[0] == ways[1], (text, chunk)
 
 
 @settings(max_examples=100, deadline=None)
@@ -126,6 +153,7 @@ def test_the_forms_users_write_go_to_pcre2_and_find_what_re_finds(form):
     (r"x=(.)", "x=é\n".encode(), ["é".encode()]),                # a line that is not ASCII
     (r"(a\sb)", b"a\x1cb\n", [b"a\x1cb"]),                       # a separator re takes for white space
     (r"(é+)", "éé\n".encode(), ["éé".encode()]),                 # a pattern that is not ASCII
+    (r"\A(a|\B)", b"\nb\n", []),                                # \B, which re never matches in an empty line
 ])
 def test_what_pcre2_reads_otherwise_goes_to_re(form, chunk, words):
     by_pcre, by_re = both([form], chunk)

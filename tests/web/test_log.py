@@ -180,14 +180,15 @@ def test_refused_in_the_trace_table_s_words(driver, logs, name, content):
 @pytest.mark.parametrize("pattern,content,said", [
     (r"\A(40)", b"40\n", r'"\\A" is read otherwise by the browser'),
     (r"(4)\1", b"44\n", r'"\\1" is read otherwise by the browser'),
+    (r"(a|\B)", b"\na\n", r'"\\B" is read otherwise by the browser'),
     (r"engine: ctl \S+ (\S+)", "[ 1.0] engine: ctl 0xfe803e00 0x40\n[ 2.0] engine: ctl é 0x40\n".encode(),
      "line 2 is not plain ASCII"),
     (r"ctl\s+([0-9a-f]+)", b"ctl 40\nctl\x1c40\n", "line 2 is not plain ASCII"),
     (r"(0x[0-9a-f]+", b"0x40\n", "pattern"),
     (r"0x[0-9a-f]+", b"0x40\n", "no group"),
     (r"(0x)([0-9a-f]+)", b"0x40\n", "2 groups and none named word"),
-], ids=["backslash-A", "backreference", "not-ascii-line", "file-separator", "unbalanced", "no-group",
-        "two-groups"])
+], ids=["backslash-A", "backreference", "backslash-B", "not-ascii-line", "file-separator", "unbalanced",
+        "no-group", "two-groups"])
 def test_pattern_read_otherwise_is_refused(driver, logs, pattern, content, said):
     (logs / "refused.log").write_bytes(content)
     shown = open_log(driver, logs / "refused.log", pattern)

@@ -76,10 +76,11 @@ def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
 
 # What PCRE2 reads otherwise than Python's re, or not at all: lookarounds,
 # backreferences and conditionals, {,n}, a brace before a space, \v (a
-# character to re, a class to PCRE2), \0 and \u escapes, POSIX and nested
-# classes, and the verbose, ASCII, locale and Unicode flags. A pattern with
+# character to re, a class to PCRE2), \B (which re never matches in an
+# empty line), \0 and \u escapes, POSIX and nested classes, and the
+# verbose, ASCII, locale and Unicode flags. A pattern with
 # any of them, or with a character outside ASCII, is matched by re.
-_RE_ONLY = (r"\(\?[=!]|\(\?<[=!]|\(\?P=|\(\?\(|\\[0-9]|\\g|\{,|\{\s|\\[vuUN]|\[:|\[\[|"
+_RE_ONLY = (r"\(\?[=!]|\(\?<[=!]|\(\?P=|\(\?\(|\\[0-9]|\\g|\{,|\{\s|\\[vuUNB]|\[:|\[\[|"
             r"\(\?[a-zA-Z-]*[xaLu]")
 # Bytes Python's re takes for white space (\s) in a text and PCRE2 does not.
 _SPACES_TO_RE = (b"\x1c", b"\x1d", b"\x1e", b"\x1f")
@@ -133,6 +134,17 @@ class _Found:
         matches itself has one group, and so no time.)"""
         if self.simple is not None:
             return rows.found_after(chunk, first, *self.simple)
+        # One pattern PCRE2 matches, and no time wanted: its rows made at
+        # once, where the chunk is one PCRE2 reads as re does.
+        if self.engines is not None and len(self.engines) == 1 and (timed is None or not self.timed):
+            try:
+                done = self.engines[0].feed(rows, chunk, first)  # type: ignore[attr-defined]
+            except ValueError as e:  # a pattern that backtracks without end
+                self.refuse(f"{self.name} {self.patterns[0][0].pattern!r}: {e}")
+            if done is not None:
+                read: int = done[0]
+                self.no_part += done[1]
+                return read
         texts, lines, count = self.scan(chunk, first)
         if timed is not None and self.timed:
             timed(lines, self.times)
