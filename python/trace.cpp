@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "contracts.hpp"
 #include "diff.hpp"
 #include "field_named.hpp"
 #include "rows.hpp"
@@ -178,10 +179,59 @@ private:
     bool any_ = false;
 };
 
+// A capture's packets, written from the words and their places (seconds)
+// or times (nanoseconds, 8 bytes each): libpcap's record head of each,
+// little-endian as the file's head, then the word most significant first.
+py::bytes pcap_packets(const py::bytes& places, const py::bytes& words, const py::object& times)
+{
+    const std::string_view at(places);
+    const std::string_view packed(words);
+    const bool timed = !times.is_none();
+    py::bytes held;
+    std::string_view stamps;
+    if (timed) {
+        held = times.cast<py::bytes>();
+        stamps = std::string_view(held);
+    }
+    constexpr std::size_t size = ctlword::contract::packet_bytes;
+    const std::size_t count = packed.size() / 4;
+    std::string out(count * (16 + size), '\0');
+    char* to = out.data();
+    const auto put32 = [&](std::uint32_t v) {
+        for (unsigned k = 0; k < 4; ++k) {
+            *to++ = static_cast<char>((v >> (8 * k)) & 0xffU);
+        }
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, packed.data() + 4 * k, 4);
+        std::uint64_t seconds = 0;
+        std::uint64_t fraction = 0;
+        if (timed) {
+            std::uint64_t ns = 0;
+            std::memcpy(&ns, stamps.data() + 8 * k, 8);
+            seconds = ns / 1'000'000'000U;
+            fraction = ns % 1'000'000'000U;
+        } else {
+            std::memcpy(&seconds, at.data() + 8 * k, 8);
+        }
+        put32(static_cast<std::uint32_t>(seconds));
+        put32(static_cast<std::uint32_t>(fraction));
+        put32(static_cast<std::uint32_t>(size));
+        put32(static_cast<std::uint32_t>(size));
+        for (std::size_t b = 0; b < size; ++b) {
+            *to++ = static_cast<char>((word >> (8 * (size - 1 - b))) & 0xffU);
+        }
+    }
+    return py::bytes(out);
+}
+
 }  // namespace
 
 void bind_trace(py::module_& m)
 {
+    m.def("_pcap_packets", &pcap_packets, py::arg("places"), py::arg("words"), py::arg("times"),
+          "A capture's packets from the words and their places (seconds) or times (nanoseconds).");
     py::class_<vcd_changes>(
         m, "_VcdChanges", "A Value Change Dump's changes, written from the words and their times.")
         .def(py::init<>())

@@ -844,3 +844,24 @@ def test_a_file_s_json_name_is_json_s(name):
     from ctlword._trace.output import _json_string
 
     assert _json_string(name) == json.dumps(name)
+
+
+# --pcap's packets read back as libpcap lays a record out: each word at its
+# line in seconds, or at the time its line holds to the nanosecond (the head
+# then says nanoseconds), 4 bytes of it, most significant first.
+@pytest.mark.parametrize("find, log, magic, stamps", [
+    (None, b"40\nzz\nc0040\n", 0xA1B2C3D4, [(1, 0), (3, 0)]),
+    (r"\[ *(?P<time>[0-9.]+)\] ctl=(?P<word>\w+)", b"[ 4294967296.5] ctl=40\n[12.000000001] ctl=c0040\n",
+     0xA1B23C4D, [(0, 500_000_000), (12, 1)]),
+])
+def test_pcap_packets_read_back(find, log, magic, stamps):
+    import struct
+
+    run = trace(*(["--find", find] if find else []), "--pcap", "-", stdin=log)
+    data = run.stdout
+    assert struct.unpack_from("<I", data)[0] == magic
+    records = [struct.unpack_from("<IIII4s", data, 24 + 20 * k) for k in range((len(data) - 24) // 20)]
+    assert len(data) == 24 + 20 * len(records)
+    assert [(s, f) for s, f, _, _, _ in records] == stamps
+    assert [(caplen, size, int.from_bytes(w, "big")) for _, _, caplen, size, w in records] == [
+        (4, 4, 0x40), (4, 4, 0xC0040)]

@@ -141,19 +141,14 @@ class _Pcap(_Dump):
         return struct.pack("<IHHiIII", magic, 2, 4, 0, 0, 65535, LINK_TYPE)
 
     def rows(self, places: array[int], words: array[int]) -> bytes:
-        import struct
+        from .._ctlword import _pcap_packets
 
-        from .._contracts import PACKET_BYTES
+        times = None
+        if self.by_time:
+            from array import array
 
-        out = []
-        for place, word in zip(places, words):
-            if self.by_time:
-                seconds, fraction = divmod(self.stamp(place), 10**9)
-            else:
-                seconds, fraction = place, 0
-            out.append(struct.pack("<IIII", seconds & 0xFFFFFFFF, fraction, PACKET_BYTES, PACKET_BYTES)
-                       + word.to_bytes(PACKET_BYTES, "big"))
-        return b"".join(out)
+            times = array("Q", [self.stamp(place) for place in places]).tobytes()
+        return _pcap_packets(places.tobytes(), words.tobytes(), times)
 
 
 class _Vcd(_Dump):
