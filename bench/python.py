@@ -15,6 +15,8 @@
   one per field); beside it, what making and filling its columns alone
   costs (numpy.empty and fill, with no split): the columns are 13 bytes a
   word where the copy is 4, and the kernel zeroes each new page first.
+  fields_of at most 1.5 times that, at 100,000,000 words and at WORDS, and
+  into columns the caller made (out=) at most 1.5 times filling them alone.
 
 Each figure is the best of a few rounds. The Python loops are written from
 ctlword.FIELDS, so they hold no copy of the layout.
@@ -115,6 +117,17 @@ def main():
         print(f"fields_of into {len(kept)} columns the caller keeps (out=): {into:.2f} s; those columns "
               f"filled alone: {refilled:.2f} s ({into / refilled:.2f} x)")
         goals.append(("fields_of against a numpy copy (times slower)", columns / copy, 3, "at most"))
+        goals.append(("fields_of against its columns made and filled alone (times slower)", columns / filled,
+                      1.5, "at most"))
+        goals.append(("fields_of into the caller's columns against filling them alone (times slower)",
+                      into / refilled, 1.5, "at most"))
+        small = big[:N]
+        small_columns = best(lambda: ctlword.fields_of(small))
+        small_filled = best(lambda: [numpy.empty(N, dtype).fill(0) for dtype in dtypes])
+        print(f"fields_of, a numpy array of {N:,} words: {small_columns * 1e3:.1f} ms; its columns made and "
+              f"filled alone: {small_filled * 1e3:.1f} ms")
+        goals.append((f"fields_of on {N:,} words against its columns made and filled alone (times slower)",
+                      small_columns / small_filled, 1.5, "at most"))
     ok = True
     for what, value, limit, better in goals:
         met = value >= limit if better == "at least" else value <= limit if better == "at most" else value > limit

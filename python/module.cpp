@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -220,16 +222,52 @@ void split_column(const word_buffer& words, void* column, std::size_t at, std::s
     }
 }
 
-// Every field of every word, one pass over the words: a block of them at a
-// time, small enough to stay in the cache while each field takes its part.
+// Every field of the words from begin to end, one pass over them: a block
+// at a time, small enough to stay in the cache while each field takes its
+// part.
+constexpr std::size_t split_block = 4096;
+template <std::size_t... I>
+void split_range(const word_buffer& words, const std::array<void*, field_count>& columns,
+                 std::size_t begin, std::size_t end, std::index_sequence<I...> /*fields*/)
+{
+    for (std::size_t at = begin; at < end; at += split_block) {
+        const std::size_t n = std::min(split_block, end - at);
+        (split_column<I>(words, columns[I], at, n), ...);
+    }
+}
+
+// Every field of every word. A long run is split by several threads at
+// once, each its own part of every column, so that the columns' new pages
+// are touched and filled by as many cores as there are (up to 16): the
+// writing, not the splitting, is what a long run costs. Where a thread
+// cannot be started, this one splits that part itself.
 template <std::size_t... I>
 void split_columns(const word_buffer& words, const std::array<void*, field_count>& columns,
-                   std::index_sequence<I...> /*fields*/)
+                   std::index_sequence<I...> fields)
 {
-    constexpr std::size_t block = 4096;
-    for (std::size_t at = 0; at < words.n; at += block) {
-        const std::size_t n = std::min(block, words.n - at);
-        (split_column<I>(words, columns[I], at, n), ...);
+    constexpr std::size_t alone = std::size_t{1} << 18U;
+    const std::size_t cores = std::min(16U, std::max(1U, std::thread::hardware_concurrency()));
+    const std::size_t parts = words.n < alone ? 1 : std::min(cores, words.n / (alone / 2));
+    const std::size_t per = (words.n / parts + split_block - 1) / split_block * split_block;
+    const auto part = [&](std::size_t p) {
+        split_range(words, columns, std::min(p * per, words.n), std::min((p + 1) * per, words.n),
+                    fields);
+    };
+    std::vector<std::thread> helpers;
+    std::size_t p = 1;
+    for (; p < parts; ++p) {
+        try {
+            helpers.emplace_back(part, p);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    for (std::size_t rest = p; rest < parts; ++rest) {
+        part(rest);
+    }
+    part(0);
+    for (std::thread& t : helpers) {
+        t.join();
     }
 }
 

@@ -348,6 +348,19 @@ def test_fields_of_numpy_in_numpy_out():
         assert {k: list(v) for k, v in ctlword.fields_of(other).items()} == {k: list(v) for k, v in columns.items()}
 
 
+# A long run is split by several threads, each its own part of every
+# column: every word of each part, the last part's odd end too, is its own,
+# in either byte order and strided, into new columns and the caller's.
+def test_fields_of_a_long_run_split_in_parts():
+    numpy = pytest.importorskip("numpy")
+    words = numpy.random.default_rng(37).integers(0, 1 << 32, size=3_000_017, dtype=numpy.uint32)
+    want = {f.name: (words >> f.low) & f.max for f in ctlword.FIELDS}
+    kept = {name: numpy.zeros_like(c) for name, c in ctlword.fields_of(words).items()}
+    for given in (words, words.astype(">u4"), numpy.repeat(words, 2)[::2]):
+        for columns in (ctlword.fields_of(given), ctlword.fields_of(given, out=kept)):
+            assert all(numpy.array_equal(columns[name], want[name]) for name in want)
+
+
 @pytest.mark.parametrize("order", ["little", "big"])
 def test_fields_of_bytes_says_their_order(order):
     words = [0x40, 0xC0040]
