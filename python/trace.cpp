@@ -223,7 +223,7 @@ py::bytes pcap_packets(const py::bytes& places, const py::bytes& words, const py
             *to++ = static_cast<char>((word >> (8 * (size - 1 - b))) & 0xffU);
         }
     }
-    return py::bytes(out);
+    return {out};
 }
 
 }  // namespace
