@@ -47,6 +47,11 @@ LOGS = [
     ("alternation.log", r"(?:0xfe803e00|0xfe801c00) 0x(?P<word>[0-9a-f]+)",
      b"W 0xfe803e00 0x40\nW 0xfe801c00 0xc0040\nW 0xfe800000 0x1\n"),
     ("separator.log", r"ctl ([0-9a-f]+)", b"ctl 40\n\x1c ctl c0040\x1f\n"),
+    # A lookahead sees the line feed, a lookbehind only its line, and a
+    # match across a line's end is taken anew from its line alone.
+    ("lookahead.log", r"ctl (0x[0-9a-f]+)(?!\s)", b"ctl 0x40\nctl 0x41 x\r\nctl 0x42x\n"),
+    ("lookbehind.log", r"(?<=ctl )(0x[0-9a-f]+)", b"ctl 0x40\nctl\n0x41\nctl 0xc0040\n"),
+    ("across.log", r"a(\s*0x[0-9a-f]+)", b"a\n0x40\na 0x41\n\na\n\n0x42 a 0x43\n"),
     ("not-ascii.log", FOUND, b"\xc2\xb5s 0xfe803e00 0x40\nbad \xff\xfe 0xfe803e00 0xc0040 \xc3\xa9\n"),
     ("long-line.log", "", b"0" * 300_000 + b"1\n" + b"40\n" * 400_000 + b"0" * 200_000 + b" 5\n" + b"c0040"),
     ("nul-past-window.log", "", b"\xef\xbb\xbf" + b"4" * 65536 + b"\0\n40\n"),
@@ -184,11 +189,13 @@ def test_refused_in_the_trace_table_s_words(driver, logs, name, content):
     (r"engine: ctl \S+ (\S+)", "[ 1.0] engine: ctl 0xfe803e00 0x40\n[ 2.0] engine: ctl é 0x40\n".encode(),
      "line 2 is not plain ASCII"),
     (r"ctl\s+([0-9a-f]+)", b"ctl 40\nctl\x1c40\n", "line 2 is not plain ASCII"),
+    (r"(x*)", b"40\n", "line 1 holds an empty match"),
+    (r"ctl (0x[0-9a-f]+)(?!\s)", b"ctl 0x40\nctl 0x41\rx\n", "line 2 holds a carriage return alone"),
     (r"(0x[0-9a-f]+", b"0x40\n", "pattern"),
     (r"0x[0-9a-f]+", b"0x40\n", "no group"),
     (r"(0x)([0-9a-f]+)", b"0x40\n", "2 groups and none named word"),
-], ids=["backslash-A", "backreference", "backslash-B", "not-ascii-line", "file-separator", "unbalanced",
-        "no-group", "two-groups"])
+], ids=["backslash-A", "backreference", "backslash-B", "not-ascii-line", "file-separator", "empty-match",
+        "lone-return", "unbalanced", "no-group", "two-groups"])
 def test_pattern_read_otherwise_is_refused(driver, logs, pattern, content, said):
     (logs / "refused.log").write_bytes(content)
     shown = open_log(driver, logs / "refused.log", pattern)
