@@ -100,7 +100,7 @@ constexpr std::array<page_field, ctlword::layout::all.size()> fields = [] {
 // log_word and log_line for the page to take them.
 constexpr std::size_t log_room = std::size_t{1} << 20U;
 // How far into a log a NUL byte makes it binary, after its UTF-8 mark.
-constexpr std::uint64_t binary_window = 64 * 1024;
+constexpr std::uint64_t binary_window = std::uint64_t{64} * 1024;
 std::array<char, log_room> log_text{};
 // A piece of log_room bytes ends at most log_room / 2 lines with a word
 // (a digit and a line feed), and one more that started before it.
