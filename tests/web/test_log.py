@@ -136,7 +136,8 @@ def rows_in_view(driver, at):
         const wrap = document.querySelector('.table-wrap');
         wrap.scrollTop = arguments[0] * (wrap.scrollHeight - wrap.clientHeight);
         requestAnimationFrame(() => requestAnimationFrame(() => done(
-          [...document.querySelectorAll('#words-table tbody tr[data-line]')].map(r => [Number(r.dataset.line),
+          [...document.querySelectorAll('#words-table tbody tr[data-line]')].map(r => [
+            Number(r.querySelector('th').textContent),
             r.querySelector('button') ? r.querySelector('button').textContent : '',
             [...r.querySelectorAll('td.changed')].map(c => c.dataset.field)]))));""", at)
 

@@ -335,10 +335,13 @@ def word_list(t):
     rows = driver.find_elements(By.CSS_SELECTOR, "#words-table tbody tr")
     check("rows of the list", len(rows), len(lines))
     above = None
+    check("rows named by their lines", [r.find_element(By.TAG_NAME, "th").text for r in rows],
+          [str(k + 1) for k in range(len(lines))])
     for line, row in zip(lines, rows):
         if not any(c in "0123456789abcdefABCDEF" for c in line):
             # No digit, no word: a marked row, as the trace table skips it.
-            check(f"list row {line!r}", (row.text, row.find_elements(By.TAG_NAME, "button")),
+            check(f"list row {line!r}", (row.find_element(By.TAG_NAME, "td").text,
+                                         row.find_elements(By.TAG_NAME, "button")),
                   ("no word: no hexadecimal number at its start", []))
             continue
         w = tool_value(line)
@@ -590,7 +593,7 @@ def trace(t):
     # start again after one.
     page.set_text("words", "40\n" + "0" * (t.limit + 1) + "\n40")
     cells = page.js("return [...document.querySelectorAll('#words-table tbody tr[data-line]')]"
-                    ".map(r => r.cells[0].textContent)")
+                    ".map(r => r.querySelector('td').textContent)")
     check("too long a line in a list", cells, ["00000040", "too long", "00000040"])
 
 
