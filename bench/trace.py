@@ -129,13 +129,14 @@ def live_delay(rounds=5):
     """The longest time, of a few, from a line written to a pipe to its row."""
     p = subprocess.Popen([sys.executable, "-m", "ctlword", "--fields", "bop"], stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE)
-    p.stdout.readline()  # the header, written at the start
     worst = 0.0
     for k in range(rounds):
         time.sleep(0.2)
         start = time.perf_counter()
         p.stdin.write(f"{k:x}\n".encode())
         p.stdin.flush()
+        if k == 0:
+            p.stdout.readline()  # the header, written with the first row (no row, no header)
         p.stdout.readline()
         worst = max(worst, time.perf_counter() - start)
     p.stdin.close()
