@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -236,17 +237,33 @@ void split_range(const word_buffer& words, const std::array<void*, field_count>&
     }
 }
 
+// The threads a long run is split by: as many as there are cores, up to
+// 16, or as OMP_NUM_THREADS says, as numeric libraries take it (Dask's
+// workers, each a process of its own, are started with it set to 1).
+std::size_t split_threads()
+{
+    const char* const given = std::getenv("OMP_NUM_THREADS");  // NOLINT(concurrency-mt-unsafe)
+    if (given != nullptr && *given != '\0') {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(given, &end, 10);
+        if (*end == '\0' && n > 0) {
+            return std::min<std::size_t>(n, 16);
+        }
+    }
+    return std::min(16U, std::max(1U, std::thread::hardware_concurrency()));
+}
+
 // Every field of every word. A long run is split by several threads at
 // once, each its own part of every column, so that the columns' new pages
-// are touched and filled by as many cores as there are (up to 16): the
-// writing, not the splitting, is what a long run costs. Where a thread
-// cannot be started, this one splits that part itself.
+// are touched and filled by as many cores as there are: the writing, not
+// the splitting, is what a long run costs. Where a thread cannot be
+// started, this one splits that part itself.
 template <std::size_t... I>
 void split_columns(const word_buffer& words, const std::array<void*, field_count>& columns,
                    std::index_sequence<I...> fields)
 {
     constexpr std::size_t alone = std::size_t{1} << 18U;
-    const std::size_t cores = std::min(16U, std::max(1U, std::thread::hardware_concurrency()));
+    static const std::size_t cores = split_threads();
     const std::size_t parts = words.n < alone ? 1 : std::min(cores, words.n / (alone / 2));
     const std::size_t per = (words.n / parts + split_block - 1) / split_block * split_block;
     const auto part = [&](std::size_t p) {
