@@ -12,12 +12,13 @@ to 100 times, which no reading can write for less. The goals:
 
 - the table and --json, with --find, on 1,000,000 lines (10 % of them
   writes of the control word), and without it on 1,000,000 lines that are
-  each a word: at most 1.5 times grep -oE with no group;
+  each a word: at most 1.25 times grep -oE with no group plus cat of the
+  run's own bytes (the same work, the same bytes written);
 - the table for each pattern of PATTERNS (the forms users write: the
   literal and group, mmiotrace's \\S+ fields, a named time group, two
   addresses, a case-insensitive one, the word as the second group): at most
   1.25 times grep's form of it with no group plus cat of the table's bytes;
-- --where at most 1.25 times the same run without it;
+- --where at most 1.1 times the same run without it;
 - python3 -m ctlword /dev/null at most 2 times python3 -c pass;
 - a row from a pipe within 100 ms of its line;
 - a 10,000,000-line log: its first row within 100 ms, and at most 64 MiB
@@ -201,11 +202,14 @@ def main():
             "json": (me + ["--json", words], None),
         }, out)
 
-        def rate(run, against=None, goal=None, what="lines"):
+        def rate(run, against=None, goal=1.25, what="lines"):
+            # Against grep plus cat of the run's own bytes: the same work,
+            # the same bytes written.
             seconds, size, cat = run
             said = f"{seconds:6.2f} s  {1e6 / seconds / 1e6:5.2f} M {what}/s"
             if against is not None:
-                said += f", {seconds / against[0]:.2f} x grep -oE (goal {goal} x)" + judge(seconds <= goal * against[0])
+                floor = against[0] + cat
+                said += f", {seconds / floor:.2f} x grep -oE + cat (goal {goal} x)" + judge(seconds <= goal * floor)
             return said + f"; {size / 1e6:.0f} MB out, written alone in {cat:.2f} s"
 
         where, table = ran["where"][0], ran["table"][0]
@@ -213,10 +217,10 @@ def main():
         print(f"  LC_ALL=C grep -oE, no group  {rate(ran['grep'])}")
         print(f"  grep -oE with the group      {rate(ran['grep_group'])}")
         print(f"  grep -oP with \\K            {rate(ran['grep_k'])}")
-        print(f"  the table                    {rate(ran['table'], ran['grep'], 1.5)}")
-        print(f"  --json                       {rate(ran['json'], ran['grep'], 1.5)}")
-        print(f"  --where '{WHERE}'  {rate(ran['where'])}, {where / table:.2f} x the table (goal 1.25 x)"
-              + judge(where <= 1.25 * table))
+        print(f"  the table                    {rate(ran['table'], ran['grep'])}")
+        print(f"  --json                       {rate(ran['json'], ran['grep'])}")
+        print(f"  --where '{WHERE}'  {rate(ran['where'])}, {where / table:.2f} x the table (goal 1.1 x)"
+              + judge(where <= 1.1 * table))
         print(f"  a plain Python script        {rate(ran['plain'])}")
         print("each pattern as users write it, the table against grep's form of it with no group plus cat of "
               "the table's bytes (goal 1.25 x):")
@@ -227,8 +231,8 @@ def main():
                   f"+ cat {table_cat:.2f} s)" + judge(table_s <= 1.25 * floor))
         print("1,000,000 lines, each a word:")
         print(f"  LC_ALL=C grep -oE [0-9a-f]+  {rate(a_line['grep'], what='words')}")
-        print(f"  the table                    {rate(a_line['table'], a_line['grep'], 1.5, 'words')}")
-        print(f"  --json                       {rate(a_line['json'], a_line['grep'], 1.5, 'words')}")
+        print(f"  the table                    {rate(a_line['table'], a_line['grep'], what='words')}")
+        print(f"  --json                       {rate(a_line['json'], a_line['grep'], what='words')}")
         os.remove(words)
         bare = started([sys.executable, "-c", "pass"])
         empty = started(me + [os.devnull])

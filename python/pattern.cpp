@@ -72,7 +72,7 @@ public:
             throw py::value_error(message_of(error) + " at position " + std::to_string(at));
         }
         // Where the JIT cannot take the pattern, PCRE2's interpreter matches it.
-        static_cast<void>(pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE));
+        jit_ = pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE) == 0;
         data_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
         context_.reset(pcre2_match_context_create(nullptr));
         pcre2_set_match_limit(context_.get(), match_limit);
@@ -187,8 +187,13 @@ private:
     {
         while (from <= end) {
             const std::uint32_t options = after_empty ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-            const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                                       end, from, options, data_.get(), context_.get());
+            const auto* const bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
+            // The JIT's own entry, which skips the checks of each call, where
+            // no anchoring is asked (which it takes only when compiling).
+            const int rc = jit_ && options == 0 ? pcre2_jit_match(code_.get(), bytes, end, from, 0,
+                                                                  data_.get(), context_.get())
+                                                : pcre2_match(code_.get(), bytes, end, from,
+                                                              options, data_.get(), context_.get());
             if (rc >= 0) {
                 const PCRE2_SIZE* at = pcre2_get_ovector_pointer(data_.get());
                 after_empty = at[0] == at[1];
@@ -284,6 +289,7 @@ private:
     std::uint32_t word_;
     std::optional<std::uint32_t> time_;
     bool by_line_;
+    bool jit_ = false;
     std::string crlf_;
 };
 
