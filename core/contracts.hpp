@@ -30,6 +30,10 @@ inline constexpr std::size_t packet_bytes = 4;
 // macros and its values' constants.
 inline constexpr std::string_view macro_prefix = "CTLWORD_";
 
+// How far into a log a NUL byte makes it binary, not read (after its
+// UTF-8 byte-order mark): the trace table and the page read a log so.
+inline constexpr std::size_t binary_window = std::size_t{64} * 1024;
+
 // GTKWave's filter process gives the word's report on one line: the lines
 // after its first, joined so.
 inline constexpr std::string_view report_joiner = "; ";

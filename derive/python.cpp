@@ -81,6 +81,8 @@ std::string python_contracts()
            "), and the bytes of each packet's word,\n# most significant first.\n";
     out += "LINK_TYPE = " + number(c::link_type) + "\n";
     out += "PACKET_BYTES = " + number(c::packet_bytes) + "\n";
+    out += "# How far into a log a NUL byte makes it binary, after its UTF-8 mark.\n";
+    out += "BINARY_WINDOW = " + number(c::binary_window) + "\n";
     out += "# How each of the C header's names starts: CTLWORD_FIELD_WHAT.\n";
     out += "MACRO_PREFIX = " + text(c::macro_prefix) + "\n";
     out += "# How GTKWave's filter process joins a report's lines after the first.\n";

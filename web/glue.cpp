@@ -11,6 +11,7 @@
 
 #include <ctlword/control_word.hpp>
 
+#include "contracts.hpp"
 #include "hexval.hpp"
 #include "report.hpp"
 #include "rows.hpp"
@@ -99,8 +100,7 @@ constexpr std::array<page_field, ctlword::layout::all.size()> fields = [] {
 // in it, each on its line. Each piece's words and their lines wait in
 // log_word and log_line for the page to take them.
 constexpr std::size_t log_room = std::size_t{1} << 20U;
-// How far into a log a NUL byte makes it binary, after its UTF-8 mark.
-constexpr std::uint64_t binary_window = std::uint64_t{64} * 1024;
+constexpr std::uint64_t binary_window = ctlword::contract::binary_window;
 std::array<char, log_room> log_text{};
 // A piece of log_room bytes ends at most log_room / 2 lines with a word
 // (a digit and a line feed), and one more that started before it.
@@ -416,6 +416,12 @@ __attribute__((export_name("log_found"))) void log_found(std::size_t length, std
         log_take(texts.substr(0, end), log_line[k], false);
         texts.remove_prefix(std::min(end + 1, texts.size()));
     }
+}
+
+// The most of a found text that is read, as the tool would be handed it.
+__attribute__((export_name("log_text_room"))) std::size_t log_text_room()
+{
+    return ctlword::rows_detail::line_room - 1;
 }
 
 __attribute__((export_name("log_taken"))) std::size_t log_taken()

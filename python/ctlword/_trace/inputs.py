@@ -10,6 +10,7 @@ import stat
 import sys
 
 from .. import TYPE_CHECKING
+from .._contracts import BINARY_WINDOW
 from .output import _json_string, _write
 
 if TYPE_CHECKING:
@@ -22,8 +23,6 @@ if TYPE_CHECKING:
 # A chunk of the log read, matched and made into rows at once: its rows,
 # some 50 times its size at most, are held at once too.
 CHUNK = 64 * 1024
-# How far into a file a NUL byte makes it binary.
-BINARY_WINDOW = 64 * 1024
 GZIP_MAGIC = b"\x1f\x8b"
 
 
