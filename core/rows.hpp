@@ -37,6 +37,12 @@ namespace rows_detail {
 // anyway and the reading stops at the first non-digit long before.
 inline constexpr std::size_t line_room = std::size_t{32} * 4096;
 
+// Whether a text is white space alone, as the tool's reading skips it.
+inline bool only_space(std::string_view s)
+{
+    return s.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
 inline void pad(std::string& out, std::size_t from, std::size_t width)
 {
     const std::size_t used = out.size() - from;
@@ -104,7 +110,7 @@ inline text_reading read_text(std::string_view text, char* room, bool more_after
         return {0, false, false, false};
     }
     const std::string_view rest = text.substr(std::min(used, text.size()));
-    return {w, true, more_after || rest.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos,
+    return {w, true, more_after || !rows_detail::only_space(rest),
             rows_detail::wider_than_word(text.substr(0, std::min(used, text.size())))};
 }
 

@@ -78,11 +78,15 @@ public:
         pcre2_set_match_limit(context_.get(), match_limit);
     }
 
-    // The matches of a chunk whose first line is first: (texts, lines,
-    // starts, times or None, lines of matches whose word took no part).
-    py::tuple scan(const py::bytes& chunk, std::uint64_t first)
+    // The matches of a chunk whose first line is first, its \r\n made \n:
+    // (texts, lines, starts, times or None, lines of matches whose word
+    // took no part); None for a chunk that PCRE2 reads otherwise, as feed.
+    py::object scan(const py::bytes& chunk, std::uint64_t first)
     {
         const std::string_view text(chunk);
+        if (!reads_alike(text)) {
+            return py::none();
+        }
         found out;
         matches(text, first, out);
         py::list texts;
@@ -108,13 +112,7 @@ public:
     py::object feed(ctlword::rows& rows, const py::bytes& chunk, std::uint64_t first)
     {
         std::string_view text(chunk);
-        // One pass that the compiler makes wide: no early way out.
-        unsigned odd = 0;
-        for (const char c : text) {
-            const auto u = static_cast<unsigned char>(c);
-            odd |= static_cast<unsigned>(u >= 0x80U) | static_cast<unsigned>((u & 0xfcU) == 0x1cU);
-        }
-        if (odd != 0) {
+        if (!reads_alike(text)) {
             return py::none();
         }
         // Lines end at \n or \r\n: the \r of each \r\n dropped, as re is given them.
@@ -139,6 +137,19 @@ public:
     }
 
 private:
+    // Whether PCRE2 reads a chunk as re does: ASCII, without the separators
+    // \x1c-\x1f, which re takes for white space and PCRE2 not. One pass
+    // that the compiler makes wide: no early way out.
+    static bool reads_alike(std::string_view text)
+    {
+        unsigned odd = 0;
+        for (const char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            odd |= static_cast<unsigned>(u >= 0x80U) | static_cast<unsigned>((u & 0xfcU) == 0x1cU);
+        }
+        return odd == 0;
+    }
+
     struct found {
         std::vector<std::string_view> texts;
         std::vector<std::uint64_t> lines;

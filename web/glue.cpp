@@ -142,11 +142,6 @@ struct log_state {
 log_state the_log{};
 std::array<char, ctlword::rows_detail::line_room> log_carry{};
 
-bool all_space(std::string_view s)
-{
-    return s.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
-}
-
 // A text read as the trace table reads it, on its line.
 void log_take(std::string_view text, std::uint64_t line, bool more)
 {
@@ -191,7 +186,8 @@ void log_lines(std::string_view bytes)
             const std::size_t fits = std::min(part.size(), room - the_log.carry_size);
             std::memcpy(log_carry.data() + the_log.carry_size, part.data(), fits);
             the_log.carry_size += fits;
-            the_log.carry_more = the_log.carry_more || !all_space(part.substr(fits));
+            the_log.carry_more =
+                the_log.carry_more || !ctlword::rows_detail::only_space(part.substr(fits));
             if (feed == nullptr) {
                 return;
             }

@@ -36,6 +36,7 @@ FOUND = "0xfe803e00 0x([0-9a-f]+)"
 LOGS = [
     ("lines.log", "", b"40\nzz\r\n  c0040 tail\n0x123456789\n\n-1\n+0x40\n\t7fffffff\r\r\nc0040\r"),
     ("marked.log", "", b"\xef\xbb\xbf40\nc0040\n\xef\xbb\xbf40\n"),
+    ("more-than-the-word.log", "", b"40 a\nc0040 b\n41\n"),
     ("dmesg.log", FOUND, DMESG),
     ("dmesg.log.gz", FOUND, gzip.compress(DMESG)),
     ("plain-dmesg.log", "", DMESG),
@@ -98,12 +99,14 @@ def trace_table(args, cwd, given=None):
 
 
 def counts(said):
-    """The counts a reading says: texts skipped, wider than 32 bits, and
-    matches whose word group took no part."""
+    """The counts a reading says: texts skipped, wider than 32 bits,
+    matches whose word group took no part, and lines that held more than
+    their word (said where most did)."""
     found = {}
     for key, pattern in (("skipped", r"([\d,]+) (?:lines?|found texts?) not starting with a hexadecimal"),
                          ("wider", r"([\d,]+) (?:lines?|found texts?) held more than 32 bits"),
-                         ("no part", r"([\d,]+) match(?:es)? whose word group took no part")):
+                         ("no part", r"([\d,]+) match(?:es)? whose word group took no part"),
+                         ("longer", r"([\d,]+) of [\d,]+ lines? held more than the word")):
         m = re.search(pattern, said)
         found[key] = int(m.group(1).replace(",", "")) if m else 0
     return found
@@ -203,6 +206,22 @@ def test_pattern_read_otherwise_is_refused(driver, logs, pattern, content, said)
     assert shown["refused"]
     assert said in shown["text"]
     assert "\n" not in shown["text"]
+
+
+# A log dropped on the list's part of the page is opened as one chosen.
+def test_log_dropped(driver):
+    rows, said, _ = trace_table(["--find", FOUND, "-"], None, DMESG)
+    driver.execute_script("""const n = document.getElementById('log-note'); delete n.dataset.checksum;
+        document.getElementById('pattern').value = arguments[0];
+        const moved = new DataTransfer();
+        moved.items.add(new File([arguments[1]], 'dropped.log'));
+        const zone = document.getElementById('compare').parentElement;
+        zone.dispatchEvent(new DragEvent('dragover', {dataTransfer: moved, bubbles: true, cancelable: true}));
+        zone.dispatchEvent(new DragEvent('drop', {dataTransfer: moved, bubbles: true, cancelable: true}));""",
+                          FOUND, DMESG.decode())
+    shown = finished(driver)
+    same_as_trace_table(driver, shown, rows, said)
+    assert shown["text"].startswith("dropped.log: ")
 
 
 # A list pasted with a pattern is read as the trace table reads a log: a

@@ -82,8 +82,6 @@ def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
 # any of them, or with a character outside ASCII, is matched by re.
 _RE_ONLY = (r"\(\?[=!]|\(\?<[=!]|\(\?P=|\(\?\(|\\[0-9]|\\g|\{,|\{\s|\\[vuUNB]|\[:|\[\[|"
             r"\(\?[a-zA-Z-]*[xaLu]")
-# Bytes Python's re takes for white space (\s) in a text and PCRE2 does not.
-_SPACES_TO_RE = (b"\x1c", b"\x1d", b"\x1e", b"\x1f")
 
 
 def _engine(pattern: re.Pattern[str], group: int, by_line: bool) -> object:
@@ -153,20 +151,9 @@ class _Found:
 
     def scan(self, chunk: bytes, first: int) -> tuple[list[bytes], list[int], int]:
         data = chunk.replace(b"\r\n", b"\n")
-        each = []
-        if self.engines is not None and data.isascii() and not any(c in data for c in _SPACES_TO_RE):
-            for (pattern, group, _), engine in zip(self.patterns, self.engines):
-                found = _Matches(group, pattern.groupindex.get("time"))
-                try:
-                    found.texts, found.lines, found.starts, times, found.no_part = engine.scan(  # type: ignore[attr-defined]
-                        data, first)
-                except ValueError as e:  # a pattern that backtracks without end
-                    self.refuse(f"{self.name} {pattern.pattern!r}: {e}")
-                if times is not None:
-                    found.times = times
-                self.no_part += len(found.no_part)
-                each.append(found)
-        else:
+        each = self._by_pcre(data, first) if self.engines is not None else None
+        if each is None:
+            each = []
             text = data.decode("utf-8", "surrogateescape")
             for pattern, group, by_line in self.patterns:
                 found = _Matches(group, pattern.groupindex.get("time"))
@@ -181,6 +168,26 @@ class _Found:
         if self.timed:
             self.times = [each[k].times[i] if each[k].time is not None else None for _, k, i in order]
         return [each[k].texts[i] for _, k, i in order], [each[k].lines[i] for _, k, i in order], count
+
+    def _by_pcre(self, data: bytes, first: int) -> Optional[list[_Matches]]:
+        """Each pattern's matches by PCRE2; None for a chunk it reads
+        otherwise than re (which each engine tells alike), for re to match."""
+        assert self.engines is not None
+        each = []
+        for (pattern, group, _), engine in zip(self.patterns, self.engines):
+            found = _Matches(group, pattern.groupindex.get("time"))
+            try:
+                scanned = engine.scan(data, first)  # type: ignore[attr-defined]
+            except ValueError as e:  # a pattern that backtracks without end
+                self.refuse(f"{self.name} {pattern.pattern!r}: {e}")
+            if scanned is None:
+                return None
+            found.texts, found.lines, found.starts, times, found.no_part = scanned
+            if times is not None:
+                found.times = times
+            each.append(found)
+        self.no_part += sum(len(found.no_part) for found in each)
+        return each
 
     @staticmethod
     def _whole(pattern: re.Pattern[str], text: str, first: int, found: _Matches) -> None:
