@@ -369,8 +369,9 @@ public:
 
     // Each line of a chunk that ends at a line's end (or the input's),
     // split at \n and \r\n, read as the tool reads its argument; the first
-    // is line `first`. Returns the number of lines.
-    std::uint64_t lines(std::string_view text, std::uint64_t first)
+    // is line `first`, and the chunk's first byte byte `at` of the log.
+    // Returns the number of lines.
+    std::uint64_t lines(std::string_view text, std::uint64_t first, std::uint64_t at_byte = 0)
     {
         fresh();
         std::uint64_t line = first;
@@ -382,19 +383,21 @@ public:
             if (!one.empty() && one.back() == '\r') {
                 one.remove_suffix(1);
             }
-            read(one, line);
+            read(one, line, at_byte + at);
             ++line;
             at = end + 1;
         }
         return line - first;
     }
 
-    // The texts a pattern found, each on its line.
-    void found(const std::vector<std::string_view>& texts, const std::vector<std::uint64_t>& lines)
+    // The texts a pattern found, each on its line and, where the words'
+    // offsets are kept, at its byte offset in the log.
+    void found(const std::vector<std::string_view>& texts, const std::vector<std::uint64_t>& lines,
+               const std::vector<std::uint64_t>& offsets = {})
     {
         fresh();
         for (std::size_t k = 0; k < texts.size() && k < lines.size(); ++k) {
-            read(texts[k], lines[k]);
+            read(texts[k], lines[k], k < offsets.size() ? offsets[k] : 0);
         }
     }
 
@@ -403,10 +406,11 @@ public:
     // them: the leftmost literal followed by one or more bytes of the set,
     // then on from the match's end. in_set holds a non-zero byte for each
     // byte of the set; neither the literal nor the set holds a line feed or
-    // a carriage return. The first line is `first`; returns the number of
-    // lines, as lines() counts them.
+    // a carriage return. The first line is `first`, and the chunk's first
+    // byte byte `at_byte` of the log; returns the number of lines, as
+    // lines() counts them.
     std::uint64_t found_after(std::string_view text, std::uint64_t first, std::string_view literal,
-                              std::string_view in_set)
+                              std::string_view in_set, std::uint64_t at_byte = 0)
     {
         fresh();
         const auto member = [&](char c) { return in_set[static_cast<unsigned char>(c)] != 0; };
@@ -432,7 +436,7 @@ public:
             }
             line += feeds(counted, at);
             counted = at;
-            read(text.substr(begin, end - begin), line);
+            read(text.substr(begin, end - begin), line, at_byte + begin);
             at = next(end);
         }
         const std::uint64_t all = line - first + feeds(counted, text.size());
@@ -463,12 +467,25 @@ public:
     }
 
     // The words shown kept, with their places, rather than made into rows:
-    // what --diff, the dumps and the module's read_words take of a log.
-    void keep() noexcept { keep_ = true; }
-    // The places and words kept since the last call, which hands them over.
-    [[nodiscard]] std::pair<std::vector<std::uint64_t>, std::vector<std::uint32_t>> take_kept()
+    // what --diff, the dumps and the module's read_words take of a log;
+    // with offsets, each word's byte offset in the log as well (that of
+    // its line, or of the text a pattern found), for a log of lines.
+    void keep(bool offsets = false) noexcept
     {
-        return {std::exchange(kept_places_, {}), std::exchange(kept_words_, {})};
+        keep_ = true;
+        keep_offsets_ = offsets;
+    }
+    [[nodiscard]] bool keeps_offsets() const noexcept { return keep_offsets_; }
+    struct kept {
+        std::vector<std::uint64_t> places;
+        std::vector<std::uint32_t> words;
+        std::vector<std::uint64_t> offsets;  // empty unless kept
+    };
+    // What was kept since the last call, which hands it over.
+    [[nodiscard]] kept take_kept()
+    {
+        return {std::exchange(kept_places_, {}), std::exchange(kept_words_, {}),
+                std::exchange(kept_offsets_, {})};
     }
 
     [[nodiscard]] std::uint64_t skipped() const noexcept { return skipped_; }
@@ -499,8 +516,8 @@ private:
     }
 
     // A text read as the tool reads its argument; one in which the reading
-    // finds no digit is no word.
-    void read(std::string_view text, std::uint64_t where)
+    // finds no digit is no word. offset is where the text is in the log.
+    void read(std::string_view text, std::uint64_t where, std::uint64_t offset)
     {
         const text_reading r = read_text(text, buffer_.data());
         if (!r.found) {
@@ -508,10 +525,10 @@ private:
             return;
         }
         longer_ += r.longer ? 1 : 0;
-        row(where, r.word, r.wider);
+        row(where, r.word, r.wider, offset);
     }
 
-    void row(std::uint64_t where, std::uint32_t w, bool wider = false)
+    void row(std::uint64_t where, std::uint32_t w, bool wider = false, std::uint64_t offset = 0)
     {
         ++words_;
         wider_ += wider ? 1 : 0;
@@ -531,6 +548,9 @@ private:
         if (keep_) {
             kept_places_.push_back(where);
             kept_words_.push_back(w);
+            if (keep_offsets_) {
+                kept_offsets_.push_back(offset);
+            }
             return;
         }
         if (json_) {
@@ -644,7 +664,9 @@ private:
     bool taken_ = false;
     std::uint64_t skipped_ = 0;
     bool keep_ = false;
+    bool keep_offsets_ = false;
     std::vector<std::uint64_t> kept_places_;
+    std::vector<std::uint64_t> kept_offsets_;
     std::vector<std::uint32_t> kept_words_;
     std::uint64_t words_ = 0;
     std::uint64_t shown_rows_ = 0;

@@ -17,6 +17,7 @@
 
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,7 +81,8 @@ public:
 
     // The matches of a chunk whose first line is first, its \r\n made \n:
     // (texts, lines, starts, times or None, lines of matches whose word
-    // took no part); None for a chunk that PCRE2 reads otherwise, as feed.
+    // took no part, each text's place in the chunk); None for a chunk that
+    // PCRE2 reads otherwise, as feed.
     py::object scan(const py::bytes& chunk, std::uint64_t first)
     {
         const std::string_view text(chunk);
@@ -90,8 +92,11 @@ public:
         found out;
         matches(text, first, out);
         py::list texts;
+        std::vector<std::size_t> places;
+        places.reserve(out.texts.size());
         for (const std::string_view t : out.texts) {
             texts.append(py::bytes(t.data(), t.size()));
+            places.push_back(static_cast<std::size_t>(t.data() - text.data()));
         }
         py::object times = py::none();
         if (time_) {
@@ -101,33 +106,48 @@ public:
             }
             times = each;
         }
-        return py::make_tuple(texts, out.lines, out.starts, times, out.no_part);
+        return py::make_tuple(texts, out.lines, out.starts, times, out.no_part, places);
     }
 
     // The rows of a chunk's matches, made by the row maker at once, with no
     // text handed to Python and back: (the chunk's lines, the matches whose
     // word took no part). None for a chunk that is not ASCII or that holds
     // the separators \x1c-\x1f, which re reads as white space and PCRE2 not:
-    // re matches that chunk.
-    py::object feed(ctlword::rows& rows, const py::bytes& chunk, std::uint64_t first)
+    // re matches that chunk. The chunk's first byte is byte `at` of the log.
+    py::object feed(ctlword::rows& rows, const py::bytes& chunk, std::uint64_t first,
+                    std::uint64_t at)
     {
         std::string_view text(chunk);
         if (!reads_alike(text)) {
             return py::none();
         }
-        // Lines end at \n or \r\n: the \r of each \r\n dropped, as re is given them.
+        // Lines end at \n or \r\n: the \r of each \r\n dropped, as re is given
+        // them, and where each was dropped kept (the place of its \n after).
+        folds_.clear();
         if (text.find('\r') != std::string_view::npos) {
             crlf_.clear();
             for (std::size_t k = 0; k < text.size(); ++k) {
                 if (text[k] != '\r' || k + 1 >= text.size() || text[k + 1] != '\n') {
                     crlf_ += text[k];
+                } else {
+                    folds_.push_back(crlf_.size());
                 }
             }
             text = crlf_;
         }
         found out;
         matches(text, first, out);
-        rows.found(out.texts, out.lines);
+        offsets_.clear();
+        if (rows.keeps_offsets()) {
+            // Each text's place in the chunk as read: one more for each \r
+            // dropped before it.
+            for (const std::string_view t : out.texts) {
+                const auto place = static_cast<std::size_t>(t.data() - text.data());
+                const auto dropped = std::upper_bound(folds_.begin(), folds_.end(), place);
+                offsets_.push_back(at + place + static_cast<std::size_t>(dropped - folds_.begin()));
+            }
+        }
+        rows.found(out.texts, out.lines, offsets_);
         std::size_t lines = 0;
         for (const char c : text) {
             lines += c == '\n' ? 1 : 0;
@@ -302,6 +322,8 @@ private:
     bool by_line_;
     bool jit_ = false;
     std::string crlf_;
+    std::vector<std::size_t> folds_;
+    std::vector<std::uint64_t> offsets_;
 };
 
 }  // namespace
@@ -313,5 +335,6 @@ void bind_pattern(py::module_& m)
         .def(py::init<const std::string&, std::uint32_t, std::optional<std::uint32_t>, bool>(),
              py::arg("pattern"), py::arg("word"), py::arg("time"), py::arg("by_line"))
         .def("scan", &pattern::scan, py::arg("chunk"), py::arg("first"))
-        .def("feed", &pattern::feed, py::arg("rows"), py::arg("chunk"), py::arg("first"));
+        .def("feed", &pattern::feed, py::arg("rows"), py::arg("chunk"), py::arg("first"),
+             py::arg("at") = 0);
 }

@@ -36,14 +36,14 @@ ctlword::rows make_rows(bool json, const std::vector<std::string>& names, bool c
 
 // The found texts, as views of the bytes objects that hold them.
 void found(ctlword::rows& rows, const std::vector<py::bytes>& texts,
-           const std::vector<std::uint64_t>& lines)
+           const std::vector<std::uint64_t>& lines, const std::vector<std::uint64_t>& offsets)
 {
     std::vector<std::string_view> views;
     views.reserve(texts.size());
     for (const py::bytes& text : texts) {
         views.emplace_back(text);
     }
-    rows.found(views, lines);
+    rows.found(views, lines, offsets);
 }
 
 // A buffer of 32-bit words that --diff keeps (array('I')), as a view.
@@ -252,23 +252,25 @@ void bind_trace(py::module_& m)
         .def("label_room", &ctlword::rows::label_room, py::arg("longest"))
         .def(
             "lines",
-            [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first) {
-                return r.lines(std::string_view(chunk), first);
+            [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first, std::uint64_t at) {
+                return r.lines(std::string_view(chunk), first, at);
             },
-            py::arg("chunk"), py::arg("first"))
-        .def("found", &found, py::arg("texts"), py::arg("lines"))
+            py::arg("chunk"), py::arg("first"), py::arg("at") = 0)
+        .def("found", &found, py::arg("texts"), py::arg("lines"),
+             py::arg("offsets") = std::vector<std::uint64_t>{})
         .def(
             "found_after",
             [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first,
-               const py::bytes& literal, const py::bytes& in_set) {
+               const py::bytes& literal, const py::bytes& in_set, std::uint64_t at) {
                 const std::string_view set(in_set);
                 if (set.size() != 256) {
                     throw py::value_error("in_set must be 256 bytes");
                 }
-                return r.found_after(std::string_view(chunk), first, std::string_view(literal),
-                                     set);
+                return r.found_after(std::string_view(chunk), first, std::string_view(literal), set,
+                                     at);
             },
-            py::arg("chunk"), py::arg("first"), py::arg("literal"), py::arg("in_set"))
+            py::arg("chunk"), py::arg("first"), py::arg("literal"), py::arg("in_set"),
+            py::arg("at") = 0)
         .def(
             "packed",
             [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first, bool big_endian) {
@@ -281,15 +283,16 @@ void bind_trace(py::module_& m)
                  return py::memoryview::from_memory(out.data(),
                                                     static_cast<py::ssize_t>(out.size()));
              })
-        .def("keep", &ctlword::rows::keep)
+        .def("keep", &ctlword::rows::keep, py::arg("offsets") = false)
+        .def_property_readonly("keeps_offsets", &ctlword::rows::keeps_offsets)
         .def("take_kept",
              [](ctlword::rows& r) {
-                 const auto [places, words] = r.take_kept();
-                 return py::make_tuple(
-                     py::bytes(reinterpret_cast<const char*>(places.data()),
-                               static_cast<py::ssize_t>(places.size() * sizeof(places[0]))),
-                     py::bytes(reinterpret_cast<const char*>(words.data()),
-                               static_cast<py::ssize_t>(words.size() * sizeof(words[0]))));
+                 const ctlword::rows::kept k = r.take_kept();
+                 const auto bytes_of = [](const auto& v) {
+                     return py::bytes(reinterpret_cast<const char*>(v.data()),
+                                      static_cast<py::ssize_t>(v.size() * sizeof(v[0])));
+                 };
+                 return py::make_tuple(bytes_of(k.places), bytes_of(k.words), bytes_of(k.offsets));
              })
         .def(
             "where",

@@ -126,11 +126,14 @@ def where(condition: str) -> Where:
 def read_words(path: Union[str, os.PathLike[str]], find: Union[str, list[str], tuple[str, ...], None] = None,
                raw: Optional[Literal["le", "be"]] = None) -> dict[str, Any]:
     """The words of a log as the trace table reads them, as numpy arrays,
-    with no row made: "word" (uint32) and "line" (uint64, from 1), or
-    "offset" (each word's byte offset in a dump read with raw="le" or
-    "be"), and, where a find pattern has a group named time, "time"
-    (timedelta64[ns], from the group's seconds; NaT on a line where it took
-    no part). path is a file, gzip or plain, or "-" for standard input;
+    with no row made: "word" (uint32), "line" (uint64, from 1) and "offset"
+    (uint64, the byte offset in the log of the text each word was read
+    from: its line, or the text the find pattern's word group matched; of
+    the bytes as read, a byte-order mark and each \\r counted, after gzip's
+    decompression), or for a dump read with raw="le" or "be" "word" and
+    "offset" (each word's); and, where a find pattern has a group named
+    time, "time" (timedelta64[ns], from the group's seconds; NaT on a line
+    where it took no part). path is a file, gzip or plain, or "-" for standard input;
     find is a pattern, or several, as --find takes them. What the trace
     table says of a log (lines that are no word, texts wider than 32 bits)
     is a warning, in its words; what it refuses is a ValueError."""

@@ -138,7 +138,7 @@ class _Part:
         with open(path, "rb") as f:
             f.seek(start)
             block = io.BytesIO(f.read(end - start))
-        return self.frame(path, read(path, self.find, self.raw, (block, before)))
+        return self.frame(path, read(path, self.find, self.raw, (block, before, start)))
 
     def frame(self, path: str, words: dict[str, NDArray[Any]]) -> _pandas.DataFrame:
         word = words["word"]

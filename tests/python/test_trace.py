@@ -265,8 +265,9 @@ def test_chunks_end_at_whole_words_and_lines(monkeypatch):
     words = list(main._words(io.BytesIO(dump)))
     assert b"".join(words) == dump and all(len(w) % 4 == 0 for w in words[:-1]) and words[-1] == dump[8:]
     log = b"c0040\n41\n\n42"
-    chunks = list(main._chunks(io.BytesIO(log), "log"))
+    places, chunks = zip(*main._chunks(io.BytesIO(log), "log"))
     assert b"".join(chunks) == log and all(c.endswith(b"\n") for c in chunks[:-1]) and chunks[-1] == b"42"
+    assert list(places) == [sum(map(len, chunks[:k])) for k in range(len(chunks))]  # each chunk's place
 
 
 # The row maker by its keywords, as __main__ calls it.

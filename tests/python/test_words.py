@@ -3,8 +3,10 @@
 table's own reading of the same log (python3 -m ctlword --json), for every
 kind of input it reads; its warnings and refusals in its words."""
 import gzip
+import io
 import json
 import os
+import re
 import subprocess
 import sys
 import warnings
@@ -58,10 +60,71 @@ def test_the_words_are_the_trace_table_s(tmp_path, case):
     got = ctlword.read_words(*args, **keywords)
     rows = table(*argv)
     place = "offset" if keywords.get("raw") else "line"
-    assert sorted(got) == sorted(["word", place] + (["time"] if "time" in str(keywords.get("find")) else []))
-    assert got["word"].dtype == numpy.uint32 and got[place].dtype == numpy.uint64
+    assert sorted(got) == sorted({"word", place, "offset"} | ({"time"} if "time" in str(keywords.get("find")) else set()))
+    assert got["word"].dtype == numpy.uint32 and got[place].dtype == got["offset"].dtype == numpy.uint64
     assert list(zip(got[place].tolist(), got["word"].tolist())) == [(r[place], r["word"]) for r in rows]
     assert len(rows) > 1
+
+
+# Each word's byte offset, held to GNU grep's -b on the same bytes: a line's
+# start, or (with PCRE's \K where the word's group starts) where the text
+# the pattern's word group matched starts. The log has a UTF-8 mark, \r\n
+# and \n line ends, lines that are not ASCII (which re matches) among
+# those that are (which PCRE2 or the row maker does), several words on a
+# line, and is read in chunks of a few lines, so that every way of finding
+# a word meets each of them.
+LOG = ("\ufeff" + "".join(
+    f"[{k}.5] ctl=0x{k:x} dst=0x{k + 1:x}\r\n"
+    f"{'é ' if k % 5 == 0 else ''}ctl=0x{k + 2:x}\n"
+    f"noise \u00b5s ctl=0xzz\n"
+    f"{k:x}\r\n" for k in range(60))).encode("utf-8")
+
+
+@pytest.mark.parametrize("find, grep", [
+    (None, ["-abn", ""]),
+    ("ctl=0x([0-9a-f]+)", ["-aobP", r"ctl=0x\K[0-9a-f]+"]),  # the row maker's own form
+    (r"ctl=0x(\w+)", ["-aobP", r"ctl=0x\K\w+"]),  # PCRE2 rows at once
+    (r"\[(?P<time>[0-9.]+)\] ctl=0x(?P<word>\w+)", ["-aobP", r"\[[0-9.]+\] ctl=0x\K\w+"]),  # scanned, with time
+    (r"(?<=dst=0x)([0-9a-f]+)", ["-aobP", r"(?<=dst=0x)[0-9a-f]+"]),  # re, a line at a time
+    ([r"ctl=0x([0-9a-f]+)", r"dst=(0x\w+)"], ["-aobP", r"ctl=0x\K[0-9a-f]+|dst=\K0x\w+"]),  # two, merged
+], ids=["lines", "literal and set", "pcre", "time", "lookbehind", "two patterns"])
+def test_each_word_s_offset_is_where_grep_finds_its_text(tmp_path, monkeypatch, find, grep):
+    from ctlword._trace import inputs
+
+    log = tmp_path / "offsets.log"
+    log.write_bytes(LOG)
+    run = subprocess.run(["grep", *grep, str(log)], capture_output=True, check=True, env={"LC_ALL": "C"})
+    said = [line.split(b":", 2) if find is None else line.split(b":", 1) for line in run.stdout.splitlines()]
+    monkeypatch.setattr(inputs, "CHUNK", 200)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        got = ctlword.read_words(log, find=find)
+    if find is None:
+        # grep's lines, the mark at the first one's start (which is no
+        # part of its text), each that the tool reads as a word.
+        starts = {int(n): int(at) + (3 if n == b"1" else 0) for n, at, _ in said}
+        assert got["offset"].tolist() == [starts[n] for n in got["line"].tolist()]
+        assert [ctlword.read_hexval(LOG[at:LOG.index(b"\n", at)]) for at in got["offset"].tolist()] == \
+            got["word"].tolist()
+    else:
+        said = [(at, text) for at, text in said if re.match(rb"(0x)?[0-9a-f]", text)]  # "zz" is no word
+        assert got["offset"].tolist() == [int(at) for at, _ in said]
+        assert got["word"].tolist() == [int(text.removeprefix(b"0x"), 16) for _, text in said]
+    # The same from the log gzipped, and from its second half as a block
+    # of it read apart (as ctlword.dask reads one), after the lines and
+    # bytes before it.
+    zipped = tmp_path / "offsets.log.gz"
+    zipped.write_bytes(gzip.compress(LOG))
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        assert ctlword.read_words(zipped, find=find)["offset"].tolist() == got["offset"].tolist()
+        from ctlword._trace.words import read_words
+
+        cut = LOG.index(b"\n", len(LOG) // 2) + 1
+        half = read_words(log, find, None, (io.BytesIO(LOG[cut:]), LOG[:cut].count(b"\n"), cut))
+    later = got["offset"] >= cut
+    assert half["offset"].tolist() == got["offset"][later].tolist()
+    assert half["line"].tolist() == got["line"][later].tolist()
 
 
 def test_a_time_group_gives_each_word_its_line_s_time(tmp_path):

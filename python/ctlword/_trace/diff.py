@@ -28,7 +28,7 @@ class _Words:
         self.places = array("Q")
         self.words = array("I")
 
-    def kept(self, places: bytes, words: bytes) -> None:
+    def kept(self, places: bytes, words: bytes, offsets: bytes) -> None:
         self.places.frombytes(places)
         self.words.frombytes(words)
 

@@ -67,9 +67,10 @@ class _Dump:
     def tail(self) -> bytes:
         return b""
 
-    def kept(self, places: bytes, words: bytes) -> None:
-        """Takes the words the row maker kept, each with its place: the
-        rest is made from the words."""
+    def kept(self, places: bytes, words: bytes, offsets: bytes) -> None:
+        """Takes the words the row maker kept, each with its place (and no
+        byte offset, which a dump does not give): the rest is made from the
+        words."""
         from array import array
 
         assert self.file is not None

@@ -122,34 +122,41 @@ class _Found:
         self.timed = any("time" in p.groupindex for p, _ in patterns)
         self.simple = _simple(patterns[0][0]) if fast and len(patterns) == 1 else None
         self.times: list[Optional[str]] = []
+        self.places: list[int] = []
         self.no_part = 0
 
     def feed(self, rows: _TraceRows, chunk: bytes, first: int,
-             timed: Optional[Callable[[list[int], list[Optional[str]]], None]] = None) -> int:
+             timed: Optional[Callable[[list[int], list[Optional[str]]], None]] = None, at: int = 0) -> int:
         """The rows of the words found in a chunk whose first line is
-        first, each line's time given to timed first where the patterns
-        have a time group; the number of its lines. (A pattern the row maker
-        matches itself has one group, and so no time.)"""
+        first and whose first byte is byte at of the log, each line's time
+        given to timed first where the patterns have a time group; the
+        number of its lines. (A pattern the row maker matches itself has one
+        group, and so no time.)"""
         if self.simple is not None:
-            return rows.found_after(chunk, first, *self.simple)
+            return rows.found_after(chunk, first, *self.simple, at)
         # One pattern PCRE2 matches, and no time wanted: its rows made at
         # once, where the chunk is one PCRE2 reads as re does.
         if self.engines is not None and len(self.engines) == 1 and (timed is None or not self.timed):
             try:
-                done = self.engines[0].feed(rows, chunk, first)  # type: ignore[attr-defined]
+                done = self.engines[0].feed(rows, chunk, first, at)  # type: ignore[attr-defined]
             except ValueError as e:  # a pattern that backtracks without end
                 self.refuse(f"{self.name} {self.patterns[0][0].pattern!r}: {e}")
             if done is not None:
                 read: int = done[0]
                 self.no_part += done[1]
                 return read
-        texts, lines, count = self.scan(chunk, first)
+        placed = rows.keeps_offsets
+        texts, lines, count = self.scan(chunk, first, placed)
         if timed is not None and self.timed:
             timed(lines, self.times)
-        rows.found(texts, lines)
+        rows.found(texts, lines, [at + place for place in self.places] if placed else [])
         return count
 
-    def scan(self, chunk: bytes, first: int) -> tuple[list[bytes], list[int], int]:
+    def scan(self, chunk: bytes, first: int, placed: bool = False) -> tuple[list[bytes], list[int], int]:
+        """The texts the patterns find in a chunk whose first line is
+        first, with their lines, in the order they stand, and the number of
+        the chunk's lines; where placed, each text's byte offset in the
+        chunk is left in places."""
         data = chunk.replace(b"\r\n", b"\n")
         each = self._by_pcre(data, first) if self.engines is not None else None
         if each is None:
@@ -159,14 +166,18 @@ class _Found:
                 found = _Matches(group, pattern.groupindex.get("time"))
                 (self._by_line if by_line else self._whole)(pattern, text, first, found)
                 self.no_part += len(found.no_part)
+                if placed and not data.isascii():
+                    found.places = _bytes_at(text, found.places)
                 each.append(found)
         count = data.count(b"\n") + (0 if data.endswith(b"\n") or not data else 1)
         if len(each) == 1:
             self.times = each[0].times if each[0].time is not None else []
+            self.places = _unfolded(chunk, each[0].places) if placed else []
             return each[0].texts, each[0].lines, count
         order = sorted((start, k, i) for k, found in enumerate(each) for i, start in enumerate(found.starts))
         if self.timed:
             self.times = [each[k].times[i] if each[k].time is not None else None for _, k, i in order]
+        self.places = _unfolded(chunk, [each[k].places[i] for _, k, i in order]) if placed else []
         return [each[k].texts[i] for _, k, i in order], [each[k].lines[i] for _, k, i in order], count
 
     def _by_pcre(self, data: bytes, first: int) -> Optional[list[_Matches]]:
@@ -182,7 +193,7 @@ class _Found:
                 self.refuse(f"{self.name} {pattern.pattern!r}: {e}")
             if scanned is None:
                 return None
-            found.texts, found.lines, found.starts, times, found.no_part = scanned
+            found.texts, found.lines, found.starts, times, found.no_part, found.places = scanned
             if times is not None:
                 found.times = times
             each.append(found)
@@ -235,6 +246,7 @@ class _Matches:
         self.texts: list[bytes] = []
         self.lines: list[int] = []
         self.starts: list[int] = []
+        self.places: list[int] = []  # each word's place in the text
         self.no_part: list[int] = []
 
     def take(self, match: re.Match[str], line: int, offset: int) -> None:
@@ -245,6 +257,7 @@ class _Matches:
         self.texts.append(word.encode("utf-8", "surrogateescape"))
         self.lines.append(line)
         self.starts.append(offset + match.start())
+        self.places.append(offset + match.start(self.group))
         if self.time is not None:
             self.times.append(match.group(self.time))
 
@@ -254,7 +267,35 @@ class _Matches:
             self.lines.pop()
             self.texts.pop()
             self.starts.pop()
+            self.places.pop()
             if self.time is not None:
                 self.times.pop()
         while self.no_part and self.no_part[-1] == line:
             self.no_part.pop()
+
+
+def _bytes_at(text: str, places: list[int]) -> list[int]:
+    """Places in a chunk's text, as re gives them, as places in its bytes:
+    the text is the bytes decoded as UTF-8 with surrogateescape."""
+    out = [0] * len(places)
+    at = length = 0
+    for k in sorted(range(len(places)), key=places.__getitem__):
+        length += len(text[at:places[k]].encode("utf-8", "surrogateescape"))
+        at = places[k]
+        out[k] = length
+    return out
+
+
+def _unfolded(chunk: bytes, places: list[int]) -> list[int]:
+    """Places in a chunk whose \\r\\n were made \\n as places in the chunk:
+    one more for each \\r dropped before."""
+    if b"\r\n" not in chunk:
+        return places
+    import bisect
+
+    folds: list[int] = []  # where each dropped \r's \n came to be
+    k = chunk.find(b"\r\n")
+    while k >= 0:
+        folds.append(k - len(folds))
+        k = chunk.find(b"\r\n", k + 2)
+    return [place + bisect.bisect_right(folds, place) for place in places]

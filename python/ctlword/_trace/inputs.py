@@ -44,9 +44,10 @@ def _reader(f: BinaryIO, live: bool) -> Callable[[int], bytes]:
     return read1 if live and read1 is not None else f.read  # type: ignore[no-any-return]
 
 
-def _chunks(f: BinaryIO, name: str, live: bool = False, head: bool = True) -> Iterator[bytes]:
+def _chunks(f: BinaryIO, name: str, live: bool = False, head: bool = True) -> Iterator[tuple[int, bytes]]:
     """The file in chunks that end where a line ends (the last where the file
-    does), without a UTF-8 byte-order mark at its start; refused as UTF-16 or
+    does), each with the place of its first byte in the file, without a
+    UTF-8 byte-order mark at its start; refused as UTF-16 or
     UTF-32 where its mark says it is, and as binary where its first bytes
     hold a NUL. Each chunk is given as soon as it is read, so where the
     reading fails (a gzip stream cut short) the whole lines before the
@@ -55,12 +56,14 @@ def _chunks(f: BinaryIO, name: str, live: bool = False, head: bool = True) -> It
     start is no file's start."""
     read = _reader(f, live)
     data = read(BINARY_WINDOW)
+    at = 0
     if head:
         for mark, encoding, exact in _WIDE_MARKS:
             if data.startswith(mark):
                 raise Failed(f"{name}: a {encoding} file (by its byte-order mark), not read: "
                              f"iconv -f {exact} -t UTF-8 makes it one that can be")
-        data = data.removeprefix(_UTF8_MARK)
+        if data.startswith(_UTF8_MARK):
+            data, at = data[len(_UTF8_MARK):], len(_UTF8_MARK)
     rest = b""
     seen = 0 if head else BINARY_WINDOW  # of the first BINARY_WINDOW bytes, those looked at for a NUL
     while data:
@@ -71,11 +74,12 @@ def _chunks(f: BinaryIO, name: str, live: bool = False, head: bool = True) -> It
         data = rest + data
         cut = data.rfind(b"\n") + 1
         if cut:
-            yield data[:cut]
+            yield at, data[:cut]
+            at += cut
         rest = data[cut:]
         data = read(CHUNK)
     if rest:
-        yield rest
+        yield at, rest
 
 
 def _words(f: BinaryIO, live: bool = False) -> Iterator[bytes]:
@@ -129,19 +133,21 @@ def _opened(path: str) -> tuple[BinaryIO, str, Optional[BinaryIO]]:
 
 
 def _read(path: str, label: str, rows: _TraceRows, args: Args,
-          found: Optional[_Found], out: Out, part: Optional[tuple[BinaryIO, int]] = None) -> None:
+          found: Optional[_Found], out: Out, part: Optional[tuple[BinaryIO, int, int]] = None) -> None:
     """The log's rows, or its words kept, to out. part is a part of the log
-    already read, from after a line's end: its bytes and the lines before."""
+    already read, from after a line's end: its bytes, and the lines and
+    bytes before."""
     f, name, mine = _opened(path) if part is None else (part[0], path, None)
     gzip = sys.modules.get("gzip")
     live = (gzip is not None and isinstance(f, gzip.GzipFile)) or _is_live(f)
     rows.start(label, _json_string(name))
     timed = getattr(out, "timed", None)  # an output that takes each line's time (--vcd)
     # An output that takes the words and their places alone (--diff, the
-    # dumps) has them kept by the row maker, and no row made.
+    # dumps, read_words) has them kept by the row maker, and no row made;
+    # read_words the byte offset of each word of a log of lines too.
     kept = getattr(out, "kept", None)
     if kept is not None:
-        rows.keep()
+        rows.keep(getattr(out, "offsets", None) is not None and not args.raw)
 
     def emit() -> None:
         if kept is not None:
@@ -149,7 +155,7 @@ def _read(path: str, label: str, rows: _TraceRows, args: Args,
         else:
             _write(out, rows.take())
 
-    line = 0 if part is None else part[1]
+    line, before = (0, 0) if part is None else part[1:]
     offset = 0
     try:
         if args.raw:
@@ -158,11 +164,11 @@ def _read(path: str, label: str, rows: _TraceRows, args: Args,
                 offset += len(chunk)
                 emit()
         else:
-            for chunk in _chunks(f, name, live, part is None):
+            for at, chunk in _chunks(f, name, live, part is None):
                 if found is not None:
-                    line += found.feed(rows, chunk, line + 1, timed)
+                    line += found.feed(rows, chunk, line + 1, timed, before + at)
                 else:
-                    line += rows.lines(chunk, line + 1)
+                    line += rows.lines(chunk, line + 1, before + at)
                 emit()
     except Exception as e:
         # gzip (and zlib under it) are there where this file is gzip.

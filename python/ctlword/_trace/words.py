@@ -25,21 +25,23 @@ def _refused(message: str) -> NoReturn:
 
 
 class _Kept:
-    """The words and places the row maker keeps, a chunk at a time, and the
-    time of each line where the patterns have one."""
+    """The words, places and byte offsets the row maker keeps, a chunk at a
+    time, and the time of each line where the patterns have one."""
 
     def __init__(self, timed: bool) -> None:
         self.places: list[bytes] = []
         self.words: list[bytes] = []
+        self.offsets: list[bytes] = []
         self.times: dict[int, Optional[str]] = {}
         self.timed = self._timed if timed else None
 
     def _timed(self, lines: list[int], times: list[Optional[str]]) -> None:
         self.times.update(zip(lines, times))
 
-    def kept(self, places: bytes, words: bytes) -> None:
+    def kept(self, places: bytes, words: bytes, offsets: bytes) -> None:
         self.places.append(places)
         self.words.append(words)
+        self.offsets.append(offsets)
 
     def write(self, rows: "bytes | memoryview") -> None:
         raise AssertionError("the row maker keeps the words: it makes no rows")
@@ -49,17 +51,21 @@ class _Kept:
 
 
 def read_words(path: "Union[str, os.PathLike[str]]", find: "Union[str, Sequence[str], None]" = None,
-               raw: Optional[str] = None, part: "Optional[tuple[BinaryIO, int]]" = None) -> dict[str, NDArray[Any]]:
+               raw: Optional[str] = None, part: "Optional[tuple[BinaryIO, int, int]]" = None) -> dict[str, NDArray[Any]]:
     """The words of a log as the trace table reads them, as numpy arrays:
-    "word" (uint32) and "line" (uint64, from 1), or "offset" (the byte
-    offset of each word of a dump read with raw="le" or "be"), and, where a
+    "word" (uint32), "line" (uint64, from 1) and "offset" (uint64, the byte
+    offset in the log of the text each word was read from: its line, or
+    the text the find pattern's word group matched), or for a dump read
+    with raw="le" or "be" "word" and "offset" (each word's); and, where a
     find pattern has a group named time, "time" (timedelta64[ns], from the
-    group's seconds; NaT on a line where it took no part). path is a file, gzip or plain, or "-" for standard
-    input; find is a pattern, or several, as --find takes them. What the
-    trace table says of a log (lines that are no word, texts wider than 32
-    bits) is a warning, in its words. part, for ctlword.dask, is a block
-    of the log already read, from a line's start: its bytes, and the lines
-    before it."""
+    group's seconds; NaT on a line where it took no part). Offsets are of
+    the bytes as read, a byte-order mark and each \\r counted, after gzip's
+    decompression for a gzip log. path is a file, gzip or plain, or "-"
+    for standard input; find is a pattern, or several, as --find takes
+    them. What the trace table says of a log (lines that are no word,
+    texts wider than 32 bits) is a warning, in its words. part, for
+    ctlword.dask, is a block of the log already read, from a line's start:
+    its bytes, and the lines and bytes before it."""
     import numpy
 
     if raw not in (None, "le", "be"):
@@ -97,6 +103,8 @@ def read_words(path: "Union[str, os.PathLike[str]]", find: "Union[str, Sequence[
 
     places = joined(out.places, numpy.uint64)
     result = {"word": joined(out.words, numpy.uint32), "offset" if raw is not None else "line": places}
+    if raw is None:
+        result["offset"] = joined(out.offsets, numpy.uint64)
     if found is not None and found.timed:
         from .dumps import _nanoseconds
 
