@@ -7,9 +7,13 @@
 // of the matches whose word group took no part. A match that crosses a
 // line's end is found as grep finds it: that line's matches are taken anew
 // from the line alone. A pattern that backtracks beyond its limit on a line
-// is an error naming the line, never a hang.
+// is an error naming the line, never a hang. Where every match holds a
+// text the module names (a run of plain characters outside any option or
+// alternative), only the lines that hold it are matched, each alone, as
+// grep finds a pattern's literal first.
 #include "pattern.hpp"
 
+#include "find.hpp"
 #include "rows.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -18,12 +22,15 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -59,8 +66,8 @@ std::string message_of(int code)
 class pattern {
 public:
     pattern(const std::string& text, std::uint32_t word, std::optional<std::uint32_t> time,
-            bool by_line)
-        : word_(word), time_(time), by_line_(by_line)
+            bool by_line, std::string required)
+        : word_(word), time_(time), by_line_(by_line), required_(std::move(required))
     {
         const std::unique_ptr<pcre2_compile_context, compile_context_free> cc(
             pcre2_compile_context_create(nullptr));
@@ -148,26 +155,36 @@ public:
             }
         }
         rows.found(out.texts, out.lines, offsets_);
-        std::size_t lines = 0;
-        for (const char c : text) {
-            lines += c == '\n' ? 1 : 0;
-        }
+        std::uint64_t lines = ctlword::find::feeds_in(text);
         lines += text.empty() || text.back() == '\n' ? 0 : 1;
         return py::make_tuple(lines, out.no_part.size());
     }
 
 private:
     // Whether PCRE2 reads a chunk as re does: ASCII, without the separators
-    // \x1c-\x1f, which re takes for white space and PCRE2 not. One pass
-    // that the compiler makes wide: no early way out.
+    // \x1c-\x1f, which re takes for white space and PCRE2 not. One pass,
+    // sixteen bytes at a time, with no early way out.
     static bool reads_alike(std::string_view text)
     {
-        unsigned odd = 0;
-        for (const char c : text) {
-            const auto u = static_cast<unsigned char>(c);
-            odd |= static_cast<unsigned>(u >= 0x80U) | static_cast<unsigned>((u & 0xfcU) == 0x1cU);
+        using ctlword::find::bytes16;
+        const bytes16 high = bytes16{} + static_cast<unsigned char>(0x80U);
+        const bytes16 low_bits = bytes16{} + static_cast<unsigned char>(0xfcU);
+        const bytes16 separators = bytes16{} + static_cast<unsigned char>(0x1cU);
+        bytes16 odd{};
+        std::size_t at = 0;
+        for (; at + 16 <= text.size(); at += 16) {
+            bytes16 block;
+            std::memcpy(&block, text.data() + at, sizeof block);
+            odd |= (block & high) | ((block & low_bits) == separators);
         }
-        return odd == 0;
+        std::array<std::uint64_t, 2> halves{};
+        std::memcpy(halves.data(), &odd, sizeof halves);
+        unsigned rest = 0;
+        for (; at < text.size(); ++at) {
+            const auto u = static_cast<unsigned char>(text[at]);
+            rest |= static_cast<unsigned>(u >= 0x80U) | static_cast<unsigned>((u & 0xfcU) == 0x1cU);
+        }
+        return (halves[0] | halves[1]) == 0 && rest == 0;
     }
 
     struct found {
@@ -197,7 +214,9 @@ private:
     // Every match of a chunk whose first line is first.
     void matches(std::string_view text, std::uint64_t first, found& out)
     {
-        if (by_line_) {
+        if (!required_.empty()) {
+            holding(text, first, out);
+        } else if (by_line_) {
             std::uint64_t line = first;
             for (std::size_t begin = 0; begin < text.size(); ++line) {
                 std::size_t end = text.find('\n', begin);
@@ -281,6 +300,36 @@ private:
         }
     }
 
+    // Every match of a chunk on the lines that hold the required text,
+    // each line matched alone (the subject ends where it does), as whole()
+    // takes a line whose match crossed its end: no other line can hold a
+    // match, and one that crosses a line's end is never taken.
+    void holding(std::string_view text, std::uint64_t first, found& out)
+    {
+        constexpr std::size_t none = std::string_view::npos;
+        const ctlword::find::literal_finder finder(required_, text.substr(0, 4096));
+        std::uint64_t line = first;
+        std::size_t counted = 0;  // the newlines before it are counted in line
+        for (std::size_t at = finder.find(text, 0); at != none;) {
+            line += ctlword::find::feeds_in(text.substr(counted, at - counted));
+            const std::size_t newline = at == 0 ? none : text.rfind('\n', at - 1);
+            const std::size_t begin = newline == none ? 0 : newline + 1;
+            std::size_t end = text.find('\n', at);
+            end = end == none ? text.size() : end;
+            if (by_line_) {
+                all(text.substr(begin, end - begin), 0, end - begin, line, begin, out);
+            } else {
+                all(text, begin, end, line, 0, out);
+            }
+            if (end >= text.size()) {
+                break;
+            }
+            counted = end + 1;
+            ++line;
+            at = finder.find(text, counted);
+        }
+    }
+
     void whole(std::string_view text, std::uint64_t first, found& out)
     {
         std::uint64_t line = first;
@@ -320,6 +369,7 @@ private:
     std::uint32_t word_;
     std::optional<std::uint32_t> time_;
     bool by_line_;
+    std::string required_;  // a text every match holds, or ""
     bool jit_ = false;
     std::string crlf_;
     std::vector<std::size_t> folds_;
@@ -332,8 +382,10 @@ void bind_pattern(py::module_& m)
 {
     py::class_<pattern>(m, "_Pattern",
                         "A --find pattern compiled by PCRE2, matched as Python's re matches it.")
-        .def(py::init<const std::string&, std::uint32_t, std::optional<std::uint32_t>, bool>(),
-             py::arg("pattern"), py::arg("word"), py::arg("time"), py::arg("by_line"))
+        .def(py::init<const std::string&, std::uint32_t, std::optional<std::uint32_t>, bool,
+                      std::string>(),
+             py::arg("pattern"), py::arg("word"), py::arg("time"), py::arg("by_line"),
+             py::arg("required") = std::string())
         .def("scan", &pattern::scan, py::arg("chunk"), py::arg("first"))
         .def("feed", &pattern::feed, py::arg("rows"), py::arg("chunk"), py::arg("first"),
              py::arg("at") = 0);

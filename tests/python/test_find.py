@@ -95,6 +95,8 @@ CHUNKS = st.text(alphabet="ab0x= \t.\nAB9f\r", max_size=60).map(lambda t: t.enco
 @example(r"(a*)", b"baa\nb\n")
 @example(r"x(a\sb)", b"xa\nb xa b\n")
 @example(r"(?i)(A+)", b"aAa\n")
+@example(r"x(a)=", b"xa=\nxa=\n\nbxa= xa=\nxa=")  # the text every match holds at a line's start and end
+@example(r"(?:x|a)(b)", b"xb\nab\n")  # none held by every match
 def test_pcre2_finds_what_re_finds(pattern, chunk):
     try:
         text = with_word(pattern)

@@ -768,6 +768,9 @@ FAST_CASES = [
     (r"ctl=(?P<word>[0-9a-fA-F]+)", ["ctl=", "ctl", "=", "c0040", "FfA", "ctl=ctl="]),
     (r"a\.a([a-]+)", ["a.a", "a.", "a", "-", ".", "a.a.a"]),
     (r"w([0-9]+)", ["w", "ww", "9", "09", "x"]),
+    # The literal in groups of its own, as users write an address they keep.
+    (r"1 (0xfe803e00) 0x(?P<word>[0-9a-f]+)", ["1 0xfe803e00 0x", "1 0x", "0xfe803e00 0x", "c0040", "1 1 "]),
+    (r"(?:(ctl)\t)=(?P<word>[\x30-\x39]+)", ["ctl\t=", "ctl", "\t", "=", "12", "ctl\t=ctl\t="]),
 ]
 NOISE = [" ", "\n", "\r\n", "\r", "zz", "é", "\udcff"]
 
@@ -817,7 +820,10 @@ def test_the_row_maker_finds_what_re_finds(data):
 
 
 @pytest.mark.parametrize("pattern", [r"x([^a]+)", r"x([a-f]+)y", r"(?i)x([a-f]+)", r"é([a-f]+)", r"x([a-f]*)",
-                                     r"x\d([a-f]+)", r"x([a-f\n]+)", r"x([a-f]+)|y([a-f]+)"])
+                                     r"x\d([a-f]+)", r"x([a-f\n]+)", r"x([a-f]+)|y([a-f]+)",
+                                     r"(?P<time>x)=(?P<word>[a-f]+)", r"(?:x)+(?P<word>[a-f]+)",
+                                     r"(?P<word>x)([a-f]+)", r"(?i:x)([a-f]+)", r"x(?:y)?([a-f]+)",
+                                     r"x([a-f]+?)", r"x([\w]+)"])
 def test_other_patterns_are_left_to_re(pattern):
     from ctlword._trace.find import _simple
 

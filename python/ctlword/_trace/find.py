@@ -10,7 +10,7 @@ from .usage import _refuse
 
 if TYPE_CHECKING:
     import re
-    from typing import Callable, NoReturn, Optional
+    from typing import Any, Callable, NoReturn, Optional
 
     from .._ctlword import _TraceRows
 
@@ -40,38 +40,78 @@ def _pattern(text: str, refuse: Callable[[str], NoReturn] = _refuse,
     return pattern, pattern.groupindex.get("word", 1)
 
 
+def _parsed(pattern: re.Pattern[str]) -> Optional[tuple[list[tuple[Any, Any]], Any]]:
+    """re's own parse of the pattern, its global flags applied, and the
+    names of its parts; None where it cannot be had, or where the pattern
+    folds case (whose literals are not the bytes they say)."""
+    import re
+
+    try:
+        from re import _constants as op, _parser as parser  # type: ignore[attr-defined]
+    except ImportError:  # Python before 3.11
+        import sre_constants as op
+        import sre_parse as parser
+    try:
+        tree = parser.parse(pattern.pattern, pattern.flags)
+    except Exception:
+        return None
+    if tree.state.flags & re.IGNORECASE:
+        return None
+    return list(tree), op
+
+
+def _plain(kind: Any, value: Any, op: Any) -> bool:
+    """Whether a part of a parse is one plain ASCII character of a line."""
+    return kind is op.LITERAL and value < 0x80 and chr(value) not in "\r\n"
+
+
 # A pattern of the commonest form, a literal and the word's group of one or
 # more of a set of characters ('0xfe803e00 0x([0-9a-f]+)'), whose matches
-# the row maker finds itself, as re would find them, and far faster.
-_SIMPLE = (r"(?P<literal>(?:[^.^$*+?{}\[\]\\|()\r\n]|\\[^A-Za-z0-9\r\n])+)"
-           r"\((?:\?P<word>)?\[(?P<set>[^\]\\^\r\n][^\]\\\r\n]*)\]\+\)")
-
-
+# the row maker finds itself, as re would find them, and far faster. The
+# literal may stand in groups of its own ('1 (0xfe803e00) 0x(?P<word>...)'),
+# which change nothing of what is matched.
 def _simple(pattern: re.Pattern[str]) -> Optional[tuple[bytes, bytes]]:
     """The literal and the set of a pattern of that form, the set as 256
     bytes, one a byte, non-zero for each of the set's; None for any other
-    pattern, or one with a character outside ASCII or a flag."""
+    pattern: one with a flag, a group named time, a character outside
+    ASCII, or a set with a class, a negation or a line's end."""
     import re
 
-    m = re.fullmatch(_SIMPLE, pattern.pattern)
-    if m is None or not pattern.pattern.isascii() or pattern.flags & ~(re.UNICODE | re.MULTILINE):
+    parsed = _parsed(pattern) if pattern.pattern.isascii() else None
+    if parsed is None or pattern.flags & ~(re.UNICODE | re.MULTILINE) or "time" in pattern.groupindex:
         return None
-    literal = re.sub(r"\\(.)", r"\1", m.group("literal")).encode("ascii")
-    chars, members = m.group("set"), bytearray(256)
-    k = 0
-    while k < len(chars):
-        if k + 2 < len(chars) and chars[k + 1] == "-":
-            low, high = ord(chars[k]), ord(chars[k + 2])
-            if low > high:
-                return None
-            members[low:high + 1] = b"\1" * (high - low + 1)
-            k += 3
+    items, op = parsed
+    word = pattern.groupindex.get("word", 1)
+    literal = bytearray()
+
+    def flat(parts: list[tuple[Any, Any]]) -> bool:
+        for kind, value in parts:
+            if _plain(kind, value, op):
+                literal.append(value)
+            elif not (kind is op.SUBPATTERN and value[0] != word and not value[1] and not value[2]
+                      and flat(value[-1])):
+                return False
+        return True
+
+    if not items or not flat(items[:-1]) or not literal:
+        return None
+    kind, value = items[-1]
+    if kind is not op.SUBPATTERN or value[0] != word or value[1] or value[2] or len(value[-1]) != 1:
+        return None
+    kind, value = value[-1][0]
+    if kind is not op.MAX_REPEAT or value[:2] != (1, op.MAXREPEAT) or len(value[2]) != 1 or value[2][0][0] is not op.IN:
+        return None
+    members = bytearray(256)
+    for kind, value in value[2][0][1]:
+        if _plain(kind, value, op):
+            members[value] = 1
+        elif kind is op.RANGE and value[1] < 0x80:
+            members[value[0]:value[1] + 1] = b"\1" * (value[1] - value[0] + 1)
         else:
-            members[ord(chars[k])] = 1
-            k += 1
+            return None
     if members[ord("\n")] or members[ord("\r")]:
         return None
-    return literal, bytes(members)
+    return bytes(literal), bytes(members)
 
 
 # What PCRE2 reads otherwise than Python's re, or not at all: lookarounds,
@@ -97,9 +137,50 @@ def _engine(pattern: re.Pattern[str], group: int, by_line: bool) -> object:
     if pattern.flags & ~(re.UNICODE | re.MULTILINE | re.IGNORECASE | re.DOTALL):
         return None
     try:
-        return compiled(pattern.pattern, group, pattern.groupindex.get("time"), by_line)
+        return compiled(pattern.pattern, group, pattern.groupindex.get("time"), by_line, _required(pattern))
     except ValueError:
         return None  # what PCRE2 cannot compile, re matches
+
+
+def _required(pattern: re.Pattern[str]) -> bytes:
+    """The longest run of plain ASCII characters that every match of the
+    pattern holds, by re's own parse of it: a line without it holds no
+    match. Runs go on through groups, and one inside a repeat of at least
+    once counts; an option, an alternative, a class or an assertion ends
+    a run. b"" where none is told for certain (a case-insensitive pattern,
+    or a parse this does not know)."""
+    import re
+
+    parsed = _parsed(pattern)
+    if parsed is None:
+        return b""
+    items, op = parsed
+    repeats = {getattr(op, name) for name in ("MAX_REPEAT", "MIN_REPEAT", "POSSESSIVE_REPEAT") if hasattr(op, name)}
+    atomic = getattr(op, "ATOMIC_GROUP", None)
+    runs: list[bytes] = []
+    run = bytearray()
+
+    def end_run() -> None:
+        runs.append(bytes(run))
+        run.clear()
+
+    def walk(parts: list[tuple[Any, Any]]) -> None:
+        for kind, value in parts:
+            if _plain(kind, value, op):
+                run.append(value)
+            elif kind is op.SUBPATTERN and not value[1] & re.IGNORECASE:
+                walk(value[-1])
+            elif atomic is not None and kind is atomic:
+                walk(value)
+            else:
+                end_run()
+                if kind in repeats and value[0] >= 1:
+                    walk(value[2])
+                    end_run()
+
+    walk(items)
+    end_run()
+    return max(runs, key=len)
 
 
 class _Found:
