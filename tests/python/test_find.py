@@ -171,3 +171,25 @@ def test_a_pattern_that_backtracks_without_end_is_one_line_and_status_2(tmp_path
     assert (run.returncode, run.stdout) == (2, b"")
     assert run.stderr == b"python3 -m ctlword: error: --find '^(a+)+$': the pattern backtracks beyond its limit on " \
                          b"line 1\n"
+
+
+# The text every match holds, which PCRE2's lines are first found by: the
+# longest run of plain characters through groups and repeats of at least
+# once, and none where a match can do without it.
+@pytest.mark.parametrize("form, required", [
+    (r"1 (0xfe803e00) 0x(?P<word>[0-9a-f]+)", b"1 0xfe803e00 0x"),
+    (r"^W 4 (?P<time>[0-9.]+) 1 0xfe803e00 0x(?P<word>\w+)", b" 1 0xfe803e00 0x"),
+    (r"x(ab)+y", b"ab"),
+    (r"(?:abc)?(x)", b"x"),
+    (r"(?i:ab)c(?>de)f++", b"cde"),
+    (r"ab\ncd(x)", b"cdx"),
+    (r"a|bcd(x)", b""),
+    (r"(?i)abc(x)", b""),
+    (r"(a*)", b""),
+    (r"[x](y)", b"xy"),  # a class of one character is that character
+    (r"[xz](y)", b"y"),
+])
+def test_the_text_every_match_holds(form, required):
+    from ctlword._trace.find import _required
+
+    assert _required(re.compile(form, re.MULTILINE)) == required
