@@ -97,7 +97,10 @@ public:
             return py::none();
         }
         found out;
-        matches(text, first, out);
+        {
+            const py::gil_scoped_release unlocked;
+            matches(text, first, out);
+        }
         py::list texts;
         std::vector<std::size_t> places;
         places.reserve(out.texts.size());
@@ -128,6 +131,17 @@ public:
         if (!reads_alike(text)) {
             return py::none();
         }
+        const std::pair<std::uint64_t, std::size_t> done = rows_of(rows, text, first, at);
+        return py::make_tuple(done.first, done.second);
+    }
+
+private:
+    // feed's work, the interpreter let go: (the chunk's lines, the matches
+    // whose word took no part).
+    std::pair<std::uint64_t, std::size_t> rows_of(ctlword::rows& rows, std::string_view text,
+                                                  std::uint64_t first, std::uint64_t at)
+    {
+        const py::gil_scoped_release unlocked;
         // Lines end at \n or \r\n: the \r of each \r\n dropped, as re is given
         // them, and where each was dropped kept (the place of its \n after).
         folds_.clear();
@@ -157,10 +171,9 @@ public:
         rows.found(out.texts, out.lines, offsets_);
         std::uint64_t lines = ctlword::find::feeds_in(text);
         lines += text.empty() || text.back() == '\n' ? 0 : 1;
-        return py::make_tuple(lines, out.no_part.size());
+        return {lines, out.no_part.size()};
     }
 
-private:
     // Whether PCRE2 reads a chunk as re does: ASCII, without the separators
     // \x1c-\x1f, which re takes for white space and PCRE2 not. One pass,
     // sixteen bytes at a time, with no early way out.

@@ -43,6 +43,7 @@ void found(ctlword::rows& rows, const std::vector<py::bytes>& texts,
     for (const py::bytes& text : texts) {
         views.emplace_back(text);
     }
+    const py::gil_scoped_release unlocked;
     rows.found(views, lines, offsets);
 }
 
@@ -228,6 +229,10 @@ py::bytes pcap_packets(const py::bytes& places, const py::bytes& words, const py
 
 }  // namespace
 
+// Each call that reads a chunk lets the interpreter go while it does, once
+// its arguments are views: the other threads of the process (a Dask
+// worker's own, which sample its stack every few milliseconds) go on meanwhile
+// rather than making the reading stop to hand it over.
 void bind_trace(py::module_& m)
 {
     m.def("_pcap_packets", &pcap_packets, py::arg("places"), py::arg("words"), py::arg("times"),
@@ -253,7 +258,9 @@ void bind_trace(py::module_& m)
         .def(
             "lines",
             [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first, std::uint64_t at) {
-                return r.lines(std::string_view(chunk), first, at);
+                const std::string_view text(chunk);
+                const py::gil_scoped_release unlocked;
+                return r.lines(text, first, at);
             },
             py::arg("chunk"), py::arg("first"), py::arg("at") = 0)
         .def("found", &found, py::arg("texts"), py::arg("lines"),
@@ -266,15 +273,19 @@ void bind_trace(py::module_& m)
                 if (set.size() != 256) {
                     throw py::value_error("in_set must be 256 bytes");
                 }
-                return r.found_after(std::string_view(chunk), first, std::string_view(literal), set,
-                                     at);
+                const std::string_view text(chunk);
+                const std::string_view bytes(literal);
+                const py::gil_scoped_release unlocked;
+                return r.found_after(text, first, bytes, set, at);
             },
             py::arg("chunk"), py::arg("first"), py::arg("literal"), py::arg("in_set"),
             py::arg("at") = 0)
         .def(
             "packed",
             [](ctlword::rows& r, const py::bytes& chunk, std::uint64_t first, bool big_endian) {
-                r.packed(std::string_view(chunk), first, big_endian);
+                const std::string_view bytes(chunk);
+                const py::gil_scoped_release unlocked;
+                r.packed(bytes, first, big_endian);
             },
             py::arg("chunk"), py::arg("first"), py::arg("big_endian"))
         .def("take",
