@@ -6,17 +6,24 @@
   script does for the same words without it (python3 -m ctlword --json,
   each row parsed with json.loads): at least 5 times faster, the same words;
 - ctlword.dask.read_logs of 24 logs of 500,000 lines (LOGS, LINES), the
-  frame computed (its length and the count of words that warn), in one
-  process (Dask's synchronous scheduler) and on distributed LocalClusters
-  of 4 and 8 worker processes: at most 0.35 and 0.2 of the one process,
-  where the machine has the cores (the bench says how many it had).
+  frame computed (its length and the count of words that warn), in a
+  process of its own (Dask's synchronous scheduler, sharing its
+  interpreter with no cluster's scheduler) and on distributed
+  LocalClusters of 4 and 8 worker processes, all up at once: at most 0.35 and 0.2 of the one process,
+  where the machine has the cores (the bench says how many it had); each
+  cluster as Dask comes (its scheduler sends a worker of one thread two
+  partitions at a time, so that 24 partitions on 8 workers leave some
+  with four), and with distributed.scheduler.worker-saturation "inf"
+  (every partition sent at once, spread evenly).
 
-Each figure is the best of ROUNDS (3).
+Each figure is the best of ROUNDS (3), the rounds taken in turn: the one
+process, then each cluster.
 
 Usage: PYTHONPATH=build/python bench/cluster.py   (Debian's python3, with
 python3-dask and python3-distributed)
 """
 
+import contextlib
 import json
 import os
 import random
@@ -24,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 ROUNDS = int(os.environ.get("ROUNDS", "3"))
 LOGS = int(os.environ.get("LOGS", "24"))
@@ -81,24 +89,60 @@ def main():
 
         import dask
 
-        def count():
+        def count(scheduler):
             # The frame read once: its length and its words that warn, in one graph.
             frame = ctlword.dask.read_logs(folder, find=FIND)
-            words, warned = dask.compute(frame["word"].count(), frame["warns"].sum())
+            words, warned = dask.compute(frame["word"].count(), frame["warns"].sum(), scheduler=scheduler)
             return int(words), int(warned)
 
-        with dask.config.set(scheduler="synchronous"):
-            t_one, counted = best(count)
+        def alone(_):
+            # One process of its own, which no cluster's scheduler shares:
+            # the frame read as count reads it, timed where it is read.
+            code = ("import json, sys, time, dask, ctlword.dask\n"
+                    "start = time.perf_counter()\n"
+                    "frame = ctlword.dask.read_logs(sys.argv[1], find=sys.argv[2])\n"
+                    "words, warned = dask.compute(frame['word'].count(), frame['warns'].sum(), scheduler='synchronous')\n"
+                    "print(json.dumps([time.perf_counter() - start, int(words), int(warned)]))\n")
+            run = subprocess.run([sys.executable, "-c", code, folder, FIND], capture_output=True, check=True, text=True)
+            took, words, warned = json.loads(run.stdout)
+            return took, (words, warned)
+
+        # Every cluster up at once, and the rounds taken in turn (one
+        # process, then each cluster), so that a slow spell of the machine
+        # falls on all of them.
+        with contextlib.ExitStack() as up:
+            runs = [("one process", None, None, None)]
+            for workers, goal in ((4, 0.35), (8, 0.2)):
+                for saturation in (None, "inf"):
+                    config = {} if saturation is None else {"distributed.scheduler.worker-saturation": saturation}
+                    with dask.config.set(config), warnings.catch_warnings():
+                        warnings.simplefilter("ignore")  # that the metrics' port is taken: another is
+                        cluster = up.enter_context(LocalCluster(n_workers=workers, threads_per_worker=1,
+                                                                processes=True, host="127.0.0.1",
+                                                                dashboard_address=None))
+                    client = up.enter_context(Client(cluster, set_as_default=False))
+                    how = "as Dask comes" if saturation is None else "worker-saturation inf"
+                    runs.append((f"on {workers} worker processes, {how}", workers, goal, client.get))
+            times = {name: [] for name, *_ in runs}
+            counts = {}
+            for _ in range(ROUNDS):
+                for name, _, _, scheduler in runs:
+                    if scheduler is None:
+                        took, counts[name] = alone(None)
+                    else:
+                        start = time.perf_counter()
+                        counts[name] = count(scheduler)
+                        took = time.perf_counter() - start
+                    times[name].append(took)
+        t_one = min(times["one process"])
+        counted = counts["one process"]
         print(f"{LOGS} logs of {LINES:,} lines, one process: {t_one:.2f} s ({counted[0]:,} words, "
               f"{counted[1]:,} warn); {os.cpu_count()} cores")
-        for workers, goal in ((4, 0.35), (8, 0.2)):
-            with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
-                              dashboard_address=None) as cluster, Client(cluster):
-                t_many, again = best(count)
+        for name, workers, goal, _ in runs[1:]:
+            t_many = min(times[name])
             note = "" if (os.cpu_count() or 1) >= workers else f", more workers than the {os.cpu_count()} cores"
-            print(f"  on {workers} worker processes: {t_many:.2f} s, {t_many / t_one:.2f} of one process "
-                  f"(goal at most {goal}{note}){'' if again == counted else '; DIFFERENT COUNTS'}")
-
+            print(f"  {name}: {t_many:.2f} s, {t_many / t_one:.2f} of one process "
+                  f"(goal at most {goal}{note}){'' if counts[name] == counted else '; DIFFERENT COUNTS'}")
 
 if __name__ == "__main__":
     main()
