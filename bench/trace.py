@@ -19,7 +19,8 @@ to 100 times, which no reading can write for less. The goals:
   addresses, a case-insensitive one, the word as the second group): at most
   1.25 times grep's form of it with no group plus cat of the table's bytes;
 - --where at most 1.1 times the same run without it;
-- python3 -m ctlword /dev/null at most 2 times python3 -c pass;
+- python3 -m ctlword /dev/null at most 1.5 times python3 -c pass, beside
+  what importing argparse and the module alone take;
 - a row from a pipe within 100 ms of its line;
 - a 10,000,000-line log: its first row within 100 ms, and at most 64 MiB
   of memory at the peak in each mode (the table, --json, --where), whatever
@@ -236,8 +237,10 @@ def main():
         os.remove(words)
         bare = started([sys.executable, "-c", "pass"])
         empty = started(me + [os.devnull])
+        imports = started([sys.executable, "-c", "import argparse, ctlword"])
         print(f"start-up: python3 -c pass {bare * 1000:.0f} ms, python3 -m ctlword /dev/null {empty * 1000:.0f} ms, "
-              f"{empty / bare:.2f} x (goal 2 x)" + judge(empty <= 2 * bare))
+              f"{empty / bare:.2f} x (goal 1.5 x)" + judge(empty <= 1.5 * bare)
+              + f"; importing argparse and the module alone {imports * 1000:.0f} ms ({imports / bare:.2f} x)")
         delay = live_delay()
         print(f"a row from a pipe: at most {delay * 1000:.1f} ms after its line (goal 100 ms)" + judge(delay <= 0.1))
         big = os.path.join(work, "big.log")
