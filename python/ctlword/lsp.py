@@ -106,12 +106,19 @@ class Found:
     (None where it cannot be told), what is wrong with it, and whether it is
     a literal or an expression of the header's."""
 
-    __slots__ = ("start", "end", "word", "problems", "expression", "text")
+    __slots__ = ("start", "end", "word", "problems", "expression", "text", "place", "said", "json")
 
     def __init__(self, start: int, end: int, text: str, word: Optional[int], problems: list[str],
                  expression: bool) -> None:
         self.start, self.end, self.text = start, end, text
         self.word, self.problems, self.expression = word, problems, expression
+        # Where it is as the protocol says it, (line, character) of its
+        # start and of its end, once told: moved along with the lines.
+        self.place: Optional[tuple[int, int, int, int]] = None
+        # What its diagnostics say, each as the JSON after its range, and
+        # its diagnostics' JSON, range and all, while the range holds.
+        self.said: Optional[tuple[str, ...]] = None
+        self.json: Optional[str] = None
 
 
 def read_expression(text: str) -> tuple[Optional[int], list[str]]:
@@ -178,6 +185,24 @@ def judged(word: int) -> tuple[tuple[str, ...], list[str]]:
     return decode(word).warnings, reserved_notes(word)
 
 
+def said_of(found: Found) -> tuple[str, ...]:
+    """What the diagnostics of a word found say, each as the JSON of a
+    diagnostic after its range."""
+    if found.word is None:
+        return (diagnostic_tail(2, "; ".join(found.problems)),)
+    word = found.word
+    warnings, notes = judged(word)
+    out = [diagnostic_tail(2, warning) for warning in warnings]
+    if notes:
+        out.append(diagnostic_tail(3, f"0x{word:08x}: " + "; ".join(notes)))
+    return tuple(out)
+
+
+def diagnostic_tail(severity: int, message: str) -> str:
+    return (f', "severity": {severity}, "source": {json.dumps(NAME)}, '
+            f'"message": {json.dumps(message, ensure_ascii=False)}}}')
+
+
 def hover_text(found: Found) -> str:
     said = f"**ctlword** `{' '.join(found.text.split())}`"
     if found.word is None:
@@ -213,16 +238,18 @@ class Document:
 
     def set(self, text: str) -> None:
         self.text = text
-        self._lines()
+        self.line_starts = [0, *self._feeds(text, 0)]
         self.found = self._find(0, len(text))
         self.starts = [f.start for f in self.found]
 
-    def _lines(self) -> None:
-        starts, at = [0], self.text.find("\n")
-        while at >= 0:
-            starts.append(at + 1)
-            at = self.text.find("\n", at + 1)
-        self.line_starts = starts
+    @staticmethod
+    def _feeds(text: str, at: int) -> list[int]:
+        """Where each line after a line feed of text starts, text standing at at."""
+        starts, k = [], text.find("\n")
+        while k >= 0:
+            starts.append(at + k + 1)
+            k = text.find("\n", k + 1)
+        return starts
 
     def edit(self, start: int, end: int, new: str) -> None:
         """The text from start to end replaced by new, and the words read
@@ -230,14 +257,25 @@ class Document:
         TERM_ROOM after it, widened to every word that reaches in (what
         decides whether a word is one, or an expression's end, lies that
         near), the words elsewhere moved along."""
+        lines_gone = self.text.count("\n", start, end)
         self.text = self.text[:start] + new + self.text[end:]
-        self._lines()
         shift = len(new) - (end - start)
+        # The lines from the edit on: those it made, and the rest moved along.
+        first = bisect.bisect_right(self.line_starts, start)
+        past = bisect.bisect_right(self.line_starts, end)
+        made = self._feeds(new, start)
+        self.line_starts[first:] = made + ([s + shift for s in self.line_starts[past:]] if shift else
+                                           self.line_starts[past:])
+        moved = len(made) - lines_gone
         before = [f for f in self.found if f.end < start]
         after = [f for f in self.found if f.start > end]
         touched = [f for f in self.found if start <= f.end and f.start <= end]
         for f in after:
             f.start, f.end = f.start + shift, f.end + shift
+            if moved and f.place is not None:
+                l0, c0, l1, c1 = f.place
+                f.place = (l0 + moved, c0, l1 + moved, c1)
+                f.json = None
         lo = min([start - TERM_ROOM, *(f.start for f in touched)])
         hi = max([start + len(new) + TERM_ROOM, *(f.end + shift for f in touched)])
         while True:
@@ -409,19 +447,26 @@ class Document:
         return None
 
     def diagnostics(self) -> list[dict[str, Any]]:
+        return json.loads(self.diagnostics_json())  # type: ignore[no-any-return]
+
+    def diagnostics_json(self) -> str:
+        """The document's diagnostics, as the JSON of their list: each
+        word's made once, and its range moved along with its lines after."""
         out = []
         for f in self.found:
-            where = self.range(f.start, f.end)
-            if f.word is None:
-                out.append({"range": where, "severity": 2, "source": NAME, "message": "; ".join(f.problems)})
-                continue
-            warnings, notes = judged(f.word)
-            for warning in warnings:
-                out.append({"range": where, "severity": 2, "source": NAME, "message": warning})
-            if notes:
-                out.append({"range": where, "severity": 3, "source": NAME,
-                            "message": f"0x{f.word:08x}: " + "; ".join(notes)})
-        return out
+            if f.json is None:
+                if f.said is None:
+                    f.said = said_of(f)
+                if f.place is None:
+                    a, b = self.position(f.start), self.position(f.end)
+                    f.place = (a["line"], a["character"], b["line"], b["character"])
+                l0, c0, l1, c1 = f.place
+                where = (f'{{"range": {{"start": {{"line": {l0}, "character": {c0}}}, '
+                         f'"end": {{"line": {l1}, "character": {c1}}}}}')
+                f.json = ", ".join(where + tail for tail in f.said)
+            if f.json:
+                out.append(f.json)
+        return "[" + ", ".join(out) + "]"
 
 
 def utf16_length(text: str) -> int:
@@ -490,7 +535,9 @@ class Server:
 
     # The wire.
     def send(self, message: dict[str, Any]) -> None:
-        body = json.dumps({"jsonrpc": "2.0", **message}, ensure_ascii=False).encode("utf-8")
+        self.write(json.dumps({"jsonrpc": "2.0", **message}, ensure_ascii=False).encode("utf-8"))
+
+    def write(self, body: bytes) -> None:
         self.out.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
         self.out.flush()
 
@@ -602,7 +649,10 @@ class Server:
                 self.notify("window/showMessage", {"type": 1, "message": f"ctlword: {problem}"})
 
     def publish(self, doc: Document) -> None:
-        self.notify("textDocument/publishDiagnostics", {"uri": doc.uri, "diagnostics": doc.diagnostics()})
+        # The diagnostics' JSON as the document keeps it, put in place.
+        body = (f'{{"jsonrpc": "2.0", "method": "textDocument/publishDiagnostics", "params": '
+                f'{{"uri": {json.dumps(doc.uri, ensure_ascii=False)}, "diagnostics": {doc.diagnostics_json()}}}}}')
+        self.write(body.encode("utf-8"))
 
     def did_open(self, params: Any) -> None:
         item = params["textDocument"]

@@ -12,9 +12,9 @@ WAIT = 20
 
 
 class Client:
-    def __init__(self, env=None, cwd=None):
+    def __init__(self, env=None, cwd=None, command=None):
         # Unbuffered, so that a wait on the pipe sees every byte not yet read.
-        self.p = subprocess.Popen([sys.executable, "-m", "ctlword.lsp"], stdin=subprocess.PIPE,
+        self.p = subprocess.Popen(command or [sys.executable, "-m", "ctlword.lsp"], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, cwd=cwd, bufsize=0)
         self.next_id = 0
         self.pending = []  # notifications read while waiting for a response

@@ -449,7 +449,8 @@ def test_ranges_edited_give_what_the_whole_text_gives(tmp_path):
 # of the whole text read afresh, for any text and any edit.
 PIECES = ["CTLWORD_BOP_PUT(12)", f"CTLWORD_ATYPE_PUT({BLK})", " | ", "|", "||", "0x40", "0x000c0040",
           "12u", "0b11", "08", "\n", " ", "/* control_word */", "w = ", ";", "x", "CTLWORD_BOP_GET(w) == ",
-          "#define CTLWORD_X 1", "(", ")", "writel(", ", base)", "0x1000c0040", "CTLWORD_NOSUCH_PUT(1)", " " * 60]
+          "#define CTLWORD_X 1", "(", ")", "writel(", ", base)", "0x1000c0040", "CTLWORD_NOSUCH_PUT(1)", " " * 60,
+          "é", "\U0001F600"]
 
 
 @settings(max_examples=400, deadline=None, suppress_health_check=[HealthCheck.too_slow])
@@ -465,6 +466,42 @@ def test_an_edit_reads_again_what_a_whole_reading_reads(pieces, inserted, a, b, 
     config = lsp.Config({"find": [r"writel\((?P<word>\w+), base"]} if pattern else None, "test")
     doc = lsp.Document("file:///a.c", "c", text, config)
     start, end = sorted((a % (len(text) + 1), b % (len(text) + 1)))
+    doc.diagnostics_json()  # the ranges told, to be moved along by the edit
     doc.edit(start, end, "".join(inserted))
     assert doc.text == text[:start] + "".join(inserted) + text[end:]
-    assert words(doc) == words(lsp.Document("file:///a.c", "c", doc.text, config))
+    fresh = lsp.Document("file:///a.c", "c", doc.text, config)
+    assert words(doc) == words(fresh)
+    # The lines and the diagnostics, ranges and all, kept along the edit.
+    assert doc.line_starts == fresh.line_starts
+    assert json.loads(doc.diagnostics_json()) == json.loads(fresh.diagnostics_json())
+
+
+# Edits in turn of a long document, whose words far from each edit are kept
+# and moved along with their lines rather than read again: after each, the
+# lines, the words and the diagnostics (ranges and all, in UTF-16) are
+# those of the whole text read afresh.
+def test_words_far_from_an_edit_keep_their_places():
+    from ctlword import lsp
+
+    lines = []
+    for k in range(400):
+        if k % 4 == 0:
+            lines.append(f"w{k} = 0x{(k * 2654435761) & 0xFFFFFFFF:08x}; /* control_word é\U0001F600 */")
+        elif k % 4 == 2:
+            lines.append(f"writel(CTLWORD_ATYPE_PUT({BLK}) | CTLWORD_BOP_PUT({k % 16}u), base);")
+        else:
+            lines.append(f"x{k} = {k};")
+    doc = lsp.Document("file:///a.c", "c", "\n".join(lines) + "\n", lsp.Config(None, "test"))
+    middle = doc.line_starts[200]
+    edits = [(middle, middle, "\n\n"),  # lines added
+             (middle, middle + 2, ""),  # and taken away
+             (middle + 3, middle + 4, "y"),  # a keystroke
+             (doc.line_starts[100], doc.line_starts[103], "z = 1;\n"),  # lines joined
+             (doc.line_starts[50] + 2, doc.line_starts[50] + 2, "\U0001F600é\n\n\n")]  # text wider than UTF-16's units
+    for start, end, new in edits:
+        assert json.loads(doc.diagnostics_json())  # the ranges told, before the edit
+        doc.edit(start, end, new)
+        fresh = lsp.Document("file:///a.c", "c", doc.text, lsp.Config(None, "test"))
+        assert doc.line_starts == fresh.line_starts
+        assert [(f.start, f.end, f.word) for f in doc.found] == [(f.start, f.end, f.word) for f in fresh.found]
+        assert json.loads(doc.diagnostics_json()) == json.loads(fresh.diagnostics_json())
