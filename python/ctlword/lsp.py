@@ -457,6 +457,9 @@ class Document:
             if f.json is None:
                 if f.said is None:
                     f.said = said_of(f)
+                if not f.said:  # a word with nothing to say needs no range
+                    f.json = ""
+                    continue
                 if f.place is None:
                     a, b = self.position(f.start), self.position(f.end)
                     f.place = (a["line"], a["character"], b["line"], b["character"])
