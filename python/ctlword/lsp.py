@@ -241,6 +241,9 @@ class Document:
         self.line_starts = [0, *self._feeds(text, 0)]
         self.found = self._find(0, len(text))
         self.starts = [f.start for f in self.found]
+        # At least the length of the longest word found: a word that starts
+        # further back than that before a place ends before it.
+        self.span = max((f.end - f.start for f in self.found), default=0)
 
     @staticmethod
     def _feeds(text: str, at: int) -> list[int]:
@@ -267,35 +270,52 @@ class Document:
         self.line_starts[first:] = made + ([s + shift for s in self.line_starts[past:]] if shift else
                                            self.line_starts[past:])
         moved = len(made) - lines_gone
-        before = [f for f in self.found if f.end < start]
-        after = [f for f in self.found if f.start > end]
-        touched = [f for f in self.found if start <= f.end and f.start <= end]
-        for f in after:
+        # The words in order of their starts: those after the edit (from
+        # k_after on, starting past its end), and before it those that end
+        # before it or reach into it; only those from span before a place
+        # on can reach it, and each test of which reach is of those alone.
+        found, starts, span = self.found, self.starts, self.span
+        k_after = bisect.bisect_right(starts, end)
+        near = found[bisect.bisect_left(starts, start - span, 0, k_after):k_after]
+        touched = [f for f in near if f.end >= start]
+        for f in found[k_after:]:
             f.start, f.end = f.start + shift, f.end + shift
             if moved and f.place is not None:
                 l0, c0, l1, c1 = f.place
                 f.place = (l0 + moved, c0, l1 + moved, c1)
                 f.json = None
+
+        def before_from(limit: int) -> int:
+            """Where the words before the edit that may end at limit or after begin."""
+            return bisect.bisect_left(starts, limit - span, 0, k_after)
+
         lo = min([start - TERM_ROOM, *(f.start for f in touched)])
         hi = max([start + len(new) + TERM_ROOM, *(f.end + shift for f in touched)])
+        # The words not yet taken in: before, those ending before upto; after,
+        # those from index taken on.
+        upto, taken = start, k_after
         while True:
             lo, hi = self._line_at(max(lo, 0)), self._line_end(min(hi, len(self.text)))
-            reach_before = [f for f in before if f.end >= lo]
-            reach_after = [f for f in after if f.start <= hi]
+            reach_before = [f for f in found[before_from(lo):k_after] if lo <= f.end < upto]
+            # (The starts are those before the edit: the words after it moved by shift.)
+            reach_after = found[taken:bisect.bisect_right(starts, hi - shift, taken)]
             if not reach_before and not reach_after:
                 break
             lo = min([lo, *(f.start for f in reach_before)])
             hi = max([hi, *(f.end for f in reach_after)])
-            before = [f for f in before if f.end < lo]
-            after = [f for f in after if f.start > hi]
-        found = self._find(lo, hi)
+            # What the region now covers is taken in.
+            upto, taken = lo, bisect.bisect_right(starts, hi - shift, taken)
+        again = self._find(lo, hi)
         # A word found here may reach beyond the part read again (an
         # expression goes on, either way): what it now covers is no word of
         # its own.
-        low = min([lo, *(f.start for f in found)])
-        reach = max([hi, *(f.end for f in found)])
-        self.found = [f for f in before if f.end < low] + found + [f for f in after if f.start >= reach]
+        low = min([lo, *(f.start for f in again)])
+        reach = max([hi, *(f.end for f in again)])
+        b = before_from(low)
+        self.found = (found[:b] + [f for f in found[b:k_after] if f.end < low] + again
+                      + found[bisect.bisect_left(starts, reach - shift, k_after):])
         self.starts = [f.start for f in self.found]
+        self.span = max([span, *(f.end - f.start for f in again)])
 
     def _line_at(self, offset: int) -> int:
         return self.line_starts[bisect.bisect_right(self.line_starts, offset) - 1]
