@@ -466,9 +466,6 @@ class Document:
             break
         return None
 
-    def diagnostics(self) -> list[dict[str, Any]]:
-        return json.loads(self.diagnostics_json())  # type: ignore[no-any-return]
-
     def diagnostics_json(self) -> str:
         """The document's diagnostics, as the JSON of their list: each
         word's made once, and its range moved along with its lines after."""
