@@ -4,11 +4,14 @@
 // it finds so into a row.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ctlword::find {
 
@@ -115,5 +118,34 @@ private:
     std::size_t first_ = 0;
     std::size_t second_ = 0;
 };
+
+// A chunk's lines ending at \n alone, as a pattern is matched in them: each
+// \r of a \r\n dropped (into room, where the chunk holds one), and folds
+// told where each dropped \r's \n came to be.
+inline std::string_view folded(std::string_view text, std::string& room,
+                               std::vector<std::size_t>& folds)
+{
+    folds.clear();
+    if (text.find("\r\n") == std::string_view::npos) {
+        return text;
+    }
+    room.clear();
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\r' || k + 1 >= text.size() || text[k + 1] != '\n') {
+            room += text[k];
+        } else {
+            folds.push_back(room.size());
+        }
+    }
+    return room;
+}
+
+// A place in a folded chunk as the place in the chunk itself: one more for
+// each \r dropped before it.
+inline std::size_t unfolded(const std::vector<std::size_t>& folds, std::size_t place)
+{
+    return place + static_cast<std::size_t>(std::upper_bound(folds.begin(), folds.end(), place) -
+                                            folds.begin());
+}
 
 }  // namespace ctlword::find

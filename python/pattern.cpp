@@ -21,7 +21,6 @@
 
 #include <pybind11/stl.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -142,30 +141,16 @@ private:
                                                   std::uint64_t first, std::uint64_t at)
     {
         const py::gil_scoped_release unlocked;
-        // Lines end at \n or \r\n: the \r of each \r\n dropped, as re is given
-        // them, and where each was dropped kept (the place of its \n after).
-        folds_.clear();
-        if (text.find('\r') != std::string_view::npos) {
-            crlf_.clear();
-            for (std::size_t k = 0; k < text.size(); ++k) {
-                if (text[k] != '\r' || k + 1 >= text.size() || text[k + 1] != '\n') {
-                    crlf_ += text[k];
-                } else {
-                    folds_.push_back(crlf_.size());
-                }
-            }
-            text = crlf_;
-        }
+        // Lines end at \n or \r\n, as re is given them.
+        text = ctlword::find::folded(text, crlf_, folds_);
         found out;
         matches(text, first, out);
         offsets_.clear();
         if (rows.keeps_offsets()) {
-            // Each text's place in the chunk as read: one more for each \r
-            // dropped before it.
+            // Each text's place in the chunk as read.
             for (const std::string_view t : out.texts) {
                 const auto place = static_cast<std::size_t>(t.data() - text.data());
-                const auto dropped = std::upper_bound(folds_.begin(), folds_.end(), place);
-                offsets_.push_back(at + place + static_cast<std::size_t>(dropped - folds_.begin()));
+                offsets_.push_back(at + ctlword::find::unfolded(folds_, place));
             }
         }
         rows.found(out.texts, out.lines, offsets_);

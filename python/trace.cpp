@@ -235,6 +235,21 @@ py::bytes pcap_packets(const py::bytes& places, const py::bytes& words, const py
 // rather than making the reading stop to hand it over.
 void bind_trace(py::module_& m)
 {
+    m.def(
+        "_unfolded",
+        [](const py::bytes& chunk, const std::vector<std::size_t>& places) {
+            std::string room;
+            std::vector<std::size_t> folds;
+            ctlword::find::folded(std::string_view(chunk), room, folds);
+            std::vector<std::size_t> out;
+            out.reserve(places.size());
+            for (const std::size_t place : places) {
+                out.push_back(ctlword::find::unfolded(folds, place));
+            }
+            return out;
+        },
+        py::arg("chunk"), py::arg("places"),
+        "Places in a chunk whose line ends CR LF were made LF, as places in the chunk itself.");
     m.def("_pcap_packets", &pcap_packets, py::arg("places"), py::arg("words"), py::arg("times"),
           "A capture's packets from the words and their places (seconds) or times (nanoseconds).");
     py::class_<vcd_changes>(

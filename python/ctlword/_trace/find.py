@@ -369,14 +369,9 @@ def _bytes_at(text: str, places: list[int]) -> list[int]:
 
 def _unfolded(chunk: bytes, places: list[int]) -> list[int]:
     """Places in a chunk whose \\r\\n were made \\n as places in the chunk:
-    one more for each \\r dropped before."""
+    one more for each \\r dropped before, as the row maker tells them."""
     if b"\r\n" not in chunk:
         return places
-    import bisect
+    from .._ctlword import _unfolded as unfolded
 
-    folds: list[int] = []  # where each dropped \r's \n came to be
-    k = chunk.find(b"\r\n")
-    while k >= 0:
-        folds.append(k - len(folds))
-        k = chunk.find(b"\r\n", k + 2)
-    return [place + bisect.bisect_right(folds, place) for place in places]
+    return unfolded(chunk, places)
