@@ -28,6 +28,7 @@
 #include "prose.hpp"
 #include "report.hpp"
 #include "rows.hpp"
+#include "source.hpp"
 #include "trace.hpp"
 #ifdef CTLWORD_PCRE2
 #include "pattern.hpp"
@@ -826,6 +827,7 @@ PYBIND11_MODULE(_ctlword, m)
     bind_functions(m);
     bind_trace(m);
     bind_where(m);
+    bind_source(m);
 #ifdef CTLWORD_PCRE2
     bind_pattern(m);
 #endif

@@ -32,6 +32,7 @@ there goes to standard error.
 
 from __future__ import annotations
 
+import array
 import bisect
 import functools
 import json
@@ -41,7 +42,9 @@ import sys
 from typing import Any, BinaryIO, Callable, Iterator, Optional
 from urllib.parse import unquote, urlparse
 
-from . import FIELDS, RESERVED_MASK, decode, report
+from json.encoder import encode_basestring  # type: ignore[attr-defined]
+
+from . import FIELDS, RESERVED_MASK, Word, _ctlword, decode, report
 from ._contracts import MACRO_PREFIX
 
 NAME = "ctlword"
@@ -73,6 +76,37 @@ DEFINE = re.compile(r"^\s*#\s*define\b")
 GET_COMPARED = re.compile(P + r"\w+_GET\s*\([^()]*\)\s*(?:[=!<>]=|[<>])\s*$|^\s*(?:[=!<>]=|[<>])\s*" + P
                           + r"\w+_GET\b")
 
+# The same patterns matched by PCRE2, where the module has it: the finder
+# of a document's words when no pattern says which, and of its
+# expressions always. It reads a text whose characters past ASCII are told
+# by what re takes them for (Document.classed), and \Z is re's end.
+SOURCE: Any = getattr(_ctlword, "_Source", None)
+if SOURCE is not None:
+    SOURCE = SOURCE({"put": PUT.pattern, "next_term": NEXT_TERM.pattern,
+                     "term_before": TERM_BEFORE.pattern.replace(r"\Z", r"\z"),
+                     "names_word": NAMES_WORD.pattern, "define": DEFINE.pattern,
+                     "get_compared": GET_COMPARED.pattern, "literal": LITERAL.pattern},
+                    list(NAMES), TERM_ROOM)
+
+
+def covering(spans: list[tuple[int, int]]) -> list[tuple[int, int]]:
+    """The spans (start, end) as the places they cover, in order: one span
+    for each run of spans that overlap (a value a call takes lies in its
+    expression)."""
+    out: list[tuple[int, int]] = []
+    for start, end in sorted(spans):
+        if out and start <= out[-1][1]:
+            out[-1] = (out[-1][0], max(out[-1][1], end))
+        else:
+            out.append((start, end))
+    return out
+
+
+def in_covered(covered: list[int], at: int) -> bool:
+    """Whether a place is in one of covering's spans, given flat: after
+    the start of one and before its end."""
+    return bisect.bisect_right(covered, at) % 2 == 1
+
 BY_NAME = {f.name: f for f in FIELDS}
 
 
@@ -88,6 +122,13 @@ VALUE_NAMES = {f.name: {value: name for name, value in f.names.items()} for f in
 
 def literal_value(text: str) -> Optional[int]:
     """A C integer literal's value, or None where the text is none."""
+    if text.isascii() and text.isalnum() and text[1:2] not in ("o", "O"):
+        # Most literals are a plain hexadecimal, binary or decimal number,
+        # as int reads them (but a C octal, or one with a suffix).
+        try:
+            return int(text, 0)
+        except ValueError:
+            pass
     m = LITERAL.fullmatch(text.strip())
     if m is None:
         return None
@@ -108,7 +149,7 @@ class Found:
 
     __slots__ = ("start", "end", "word", "problems", "expression", "text", "place", "said", "json")
 
-    def __init__(self, start: int, end: int, text: str, word: Optional[int], problems: list[str],
+    def __init__(self, start: int, end: int, text: str, word: Optional[int], problems: tuple[str, ...],
                  expression: bool) -> None:
         self.start, self.end, self.text = start, end, text
         self.word, self.problems, self.expression = word, problems, expression
@@ -121,9 +162,11 @@ class Found:
         self.json: Optional[str] = None
 
 
-def read_expression(text: str) -> tuple[Optional[int], list[str]]:
+@functools.lru_cache(maxsize=4096)
+def read_expression(text: str) -> tuple[Optional[int], tuple[str, ...]]:
     """The word an expression of PUT calls and literals makes, and what in
-    it cannot be read; None where anything cannot."""
+    it cannot be read; None where anything cannot. (A driver writes the
+    same expressions again and again.)"""
     word, problems = 0, []
     for term in re.split(r"\s*\|\s*", text.strip()):
         put = PUT.fullmatch(term)
@@ -155,7 +198,7 @@ def read_expression(text: str) -> tuple[Optional[int], list[str]]:
                             f"{'bit' if field.width == 1 else 'bits'}, at most {field.max})")
             continue
         word |= value << field.low
-    return (None if problems else word), problems
+    return (None if problems else word), tuple(problems)
 
 
 def fields_table(word: int) -> str:
@@ -170,7 +213,10 @@ def fields_table(word: int) -> str:
 
 
 def reserved_notes(word: int) -> list[str]:
-    w = decode(word)
+    return notes_of(decode(word))
+
+
+def notes_of(w: Word) -> list[str]:
     notes = [f"{name} is {getattr(w, name)}, a reserved value" for name in w.reserved]
     bits = [str(b) for b in w.reserved_bits]
     if bits:
@@ -178,11 +224,9 @@ def reserved_notes(word: int) -> list[str]:
     return notes
 
 
-@functools.lru_cache(maxsize=4096)
-def judged(word: int) -> tuple[tuple[str, ...], list[str]]:
-    """A word's warnings and its reserved values and bits: the same words
-    come back in a driver, and on each change."""
-    return decode(word).warnings, reserved_notes(word)
+# The words with anything to say: those the tool warns of, and those with a
+# reserved value or bit.
+SAYS = _ctlword.Where("warns or reserved")
 
 
 def said_of(found: Found) -> tuple[str, ...]:
@@ -190,17 +234,25 @@ def said_of(found: Found) -> tuple[str, ...]:
     diagnostic after its range."""
     if found.word is None:
         return (diagnostic_tail(2, "; ".join(found.problems)),)
-    word = found.word
-    warnings, notes = judged(word)
-    out = [diagnostic_tail(2, warning) for warning in warnings]
+    return word_said(found.word)
+
+
+@functools.lru_cache(maxsize=4096)
+def word_said(word: int) -> tuple[str, ...]:
+    """A word's warnings and its reserved values and bits, as said_of says
+    them: the same words come back in a driver, and on each change."""
+    w = decode(word)
+    out = [diagnostic_tail(2, warning) for warning in w.warnings]
+    notes = notes_of(w)
     if notes:
         out.append(diagnostic_tail(3, f"0x{word:08x}: " + "; ".join(notes)))
     return tuple(out)
 
 
 def diagnostic_tail(severity: int, message: str) -> str:
-    return (f', "severity": {severity}, "source": {json.dumps(NAME)}, '
-            f'"message": {json.dumps(message, ensure_ascii=False)}}}')
+    # (encode_basestring: the JSON of a str as json.dumps writes it with
+    # ensure_ascii=False, without its own call's cost.)
+    return f', "severity": {severity}, "source": "{NAME}", "message": {encode_basestring(message)}}}'
 
 
 def hover_text(found: Found) -> str:
@@ -238,21 +290,13 @@ class Document:
 
     def set(self, text: str) -> None:
         self.text = text
-        self.line_starts = [0, *self._feeds(text, 0)]
+        self.classed: Any = text if text.isascii() else _ctlword._classed(text)
+        self.line_starts = [0, *_ctlword._feeds(text, 0)]
         self.found = self._find(0, len(text))
         self.starts = [f.start for f in self.found]
         # At least the length of the longest word found: a word that starts
         # further back than that before a place ends before it.
         self.span = max((f.end - f.start for f in self.found), default=0)
-
-    @staticmethod
-    def _feeds(text: str, at: int) -> list[int]:
-        """Where each line after a line feed of text starts, text standing at at."""
-        starts, k = [], text.find("\n")
-        while k >= 0:
-            starts.append(at + k + 1)
-            k = text.find("\n", k + 1)
-        return starts
 
     def edit(self, start: int, end: int, new: str) -> None:
         """The text from start to end replaced by new, and the words read
@@ -261,12 +305,18 @@ class Document:
         decides whether a word is one, or an expression's end, lies that
         near), the words elsewhere moved along."""
         lines_gone = self.text.count("\n", start, end)
-        self.text = self.text[:start] + new + self.text[end:]
+        old = self.text
+        self.text = old[:start] + new + old[end:]
+        if not isinstance(self.classed, str) or not new.isascii():
+            classed = self.classed if isinstance(self.classed, bytes) else _ctlword._classed(old)
+            self.classed = classed[:start] + _ctlword._classed(new) + classed[end:]
+        else:
+            self.classed = self.text
         shift = len(new) - (end - start)
         # The lines from the edit on: those it made, and the rest moved along.
         first = bisect.bisect_right(self.line_starts, start)
         past = bisect.bisect_right(self.line_starts, end)
-        made = self._feeds(new, start)
+        made = _ctlword._feeds(new, start)
         self.line_starts[first:] = made + ([s + shift for s in self.line_starts[past:]] if shift else
                                            self.line_starts[past:])
         moved = len(made) - lines_gone
@@ -346,13 +396,62 @@ class Document:
             at += 1
         return at
 
+    def place(self, start: int, end: int) -> tuple[int, int, int, int]:
+        """Where text[start:end] is, as the line and character of its start
+        and of its end."""
+        starts = self.line_starts
+        line = bisect.bisect_right(starts, start) - 1
+        first = starts[line]
+        if (line + 1 == len(starts) or end < starts[line + 1]) and self.text[first:end].isascii():
+            return line, start - first, line, end - first  # on one line, a unit a character
+        a, b = self.position(start), self.position(end)
+        return a["line"], a["character"], b["line"], b["character"]
+
     def range(self, start: int, end: int) -> dict[str, Any]:
         return {"start": self.position(start), "end": self.position(end)}
 
     def _find(self, lo: int, hi: int) -> list[Found]:
         """The words that start in text[lo:hi], which starts a line and ends
         one (an expression may go on after hi)."""
+        patterns = self.config.patterns
+        if SOURCE is not None:
+            expressions, literals, covered = SOURCE.find(self.classed, lo, hi, not patterns)
+        else:
+            expressions, literals, covered = self._find_by_re(lo, hi, not patterns)
+        text = self.text
         found: list[Found] = []
+        it = iter(expressions)
+        for start, end, goes_on in zip(it, it, it):
+            expression = text[start:end]
+            word, problems = read_expression(expression)
+            if goes_on:
+                problems += ("the expression goes on with terms that are not the header's, so this is "
+                             "the word of the part shown only",)
+            found.append(Found(start, end, expression, word, problems, True))
+        if patterns:
+            places = [p for p in self._pattern_places(lo, hi) if not in_covered(covered, p[0])]
+        else:
+            it = iter(literals)
+            places = [(start, end, text[start:end]) for start, end in zip(it, it)]
+        for start, end, literal in places:
+            value = literal_value(literal)
+            if value is None:
+                found.append(Found(start, end, literal, None,
+                                   (f"the pattern's word is `{literal}`, which is no integer literal",), False))
+            elif value > 0xFFFFFFFF:
+                found.append(Found(start, end, literal, None, (f"`{literal}` is wider than the 32-bit word",), False))
+            else:
+                found.append(Found(start, end, literal, value, (), False))
+        found.sort(key=lambda f: f.start)
+        return found
+
+    def _find_by_re(self, lo: int, hi: int, literals: bool) -> tuple[list[int], list[int], list[int]]:
+        """What SOURCE.find finds, by re, where the module has no PCRE2:
+        each expression's start, end and whether it goes on with terms that
+        are not the header's, each literal's start and end (with no
+        pattern), and the places the expressions and the values their calls
+        take cover, each flat."""
+        expressions: list[int] = []
         taken: list[tuple[int, int]] = []
         text = self.text
         end = 0
@@ -377,64 +476,45 @@ class Document:
                 if more is None or more.start() == room and room > 0:
                     break
                 start = more.start()
-            expression = text[start:end]
-            word, problems = read_expression(expression)
             before = text[max(0, start - TERM_ROOM):start].rstrip()
             after = text[end:end + TERM_ROOM].lstrip()
-            if before.endswith("|") and not before.endswith("||") or after.startswith("|") and not after.startswith("||"):
-                problems = problems + ["the expression goes on with terms that are not the header's, so this is "
-                                       "the word of the part shown only"]
-            found.append(Found(start, end, expression, word, problems, True))
+            goes_on = (before.endswith("|") and not before.endswith("||")
+                       or after.startswith("|") and not after.startswith("||"))
+            expressions += (start, end, goes_on)
             taken.append((start, end))
-        taken.sort()
-        taken_starts = [s for s, _ in taken]
-
-        def is_taken(start: int) -> bool:
-            k = bisect.bisect_right(taken_starts, start) - 1
-            return k >= 0 and taken[k][0] <= start < taken[k][1]
-
-        for line_start, matches in self._word_places(lo, hi):
-            for start, end, literal in matches:
-                if is_taken(line_start + start):
-                    continue
-                value = literal_value(literal)
-                if value is None:
-                    found.append(Found(line_start + start, line_start + end, literal, None,
-                                       [f"the pattern's word is `{literal}`, which is no integer literal"], False))
-                elif value > 0xFFFFFFFF:
-                    found.append(Found(line_start + start, line_start + end, literal, None,
-                                       [f"`{literal}` is wider than the 32-bit word"], False))
-                else:
-                    found.append(Found(line_start + start, line_start + end, literal, value, [], False))
-        found.sort(key=lambda f: f.start)
-        return found
+        covered = [at for span in covering(taken) for at in span]
+        places: list[int] = []
+        if literals:
+            for start, end, _ in self._named_places(lo, hi):
+                if not in_covered(covered, start):
+                    places += (start, end)
+        return expressions, places, covered
 
     def _line(self, k: int) -> tuple[int, str]:
         start = self.line_starts[k]
         end = self.line_starts[k + 1] - 1 if k + 1 < len(self.line_starts) else len(self.text)
         return start, self.text[start:end]
 
-    def _word_places(self, lo: int, hi: int) -> Iterator[tuple[int, list[tuple[int, int, str]]]]:
-        """Where each line of text[lo:hi] with word literals starts, and its
-        literals: where each starts and ends on the line, and its text."""
-        patterns = self.config.patterns
+    def _pattern_places(self, lo: int, hi: int) -> Iterator[tuple[int, int, str]]:
+        """Where each word literal the patterns find on the lines of
+        text[lo:hi] starts and ends, and its text."""
         first = bisect.bisect_right(self.line_starts, lo) - 1
         last = bisect.bisect_right(self.line_starts, hi) - 1
-        if patterns:
-            for k in range(first, last + 1):
-                start, line = self._line(k)
-                places = []
-                for pattern, group in patterns:
-                    for m in pattern.finditer(line):
-                        if m.group(group) is not None:
-                            text = m.group(group)
-                            stripped = text.strip()
-                            at = m.start(group) + text.find(stripped) if stripped else m.start(group)
-                            places.append((at, at + len(stripped), stripped))
-                if places:
-                    yield start, places
-            return
-        # The lines that name a macro of the header or a control_word.
+        for k in range(first, last + 1):
+            start, line = self._line(k)
+            for pattern, group in self.config.patterns:
+                for m in pattern.finditer(line):
+                    if m.group(group) is not None:
+                        text = m.group(group)
+                        stripped = text.strip()
+                        at = m.start(group) + text.find(stripped) if stripped else m.start(group)
+                        yield start + at, start + at + len(stripped), stripped
+
+    def _named_places(self, lo: int, hi: int) -> Iterator[tuple[int, int, str]]:
+        """Where each literal on the lines of text[lo:hi] that name a macro
+        of the header or a control_word starts and ends, and its text; not
+        those a line #defines nor those compared with a GET."""
+        first = bisect.bisect_right(self.line_starts, lo) - 1
         named = set()
         for name in NAMES:
             at = self.text.find(name, self.line_starts[first])
@@ -448,11 +528,9 @@ class Document:
             if DEFINE.match(line) or not NAMES_WORD.search(line):
                 continue
             compares = "_GET" in line
-            places = [(m.start(), m.end(), m.group(0)) for m in LITERAL.finditer(line)
-                      if not compares or not (GET_COMPARED.search(line[:m.start()])
-                                              or GET_COMPARED.search(line[m.end():]))]
-            if places:
-                yield start, places
+            for m in LITERAL.finditer(line):
+                if not compares or not (GET_COMPARED.search(line[:m.start()]) or GET_COMPARED.search(line[m.end():])):
+                    yield start + m.start(), start + m.end(), m.group(0)
 
     def at(self, offset: int) -> Optional[Found]:
         k = bisect.bisect_right(self.starts, offset) - 1
@@ -470,6 +548,12 @@ class Document:
         """The document's diagnostics, as the JSON of their list: each
         word's made once, and its range moved along with its lines after."""
         out = []
+        # The words never told yet: most say nothing, told at once.
+        fresh = [f for f in self.found if f.said is None and f.word is not None]
+        if fresh:
+            for f, says in zip(fresh, SAYS.mask(array.array("I", [f.word for f in fresh]))):
+                if not says:
+                    f.said = ()
         for f in self.found:
             if f.json is None:
                 if f.said is None:
@@ -478,8 +562,7 @@ class Document:
                     f.json = ""
                     continue
                 if f.place is None:
-                    a, b = self.position(f.start), self.position(f.end)
-                    f.place = (a["line"], a["character"], b["line"], b["character"])
+                    f.place = self.place(f.start, f.end)
                 l0, c0, l1, c1 = f.place
                 where = (f'{{"range": {{"start": {{"line": {l0}, "character": {c0}}}, '
                          f'"end": {{"line": {l1}, "character": {c1}}}}}')
@@ -728,7 +811,7 @@ class Server:
                                       if line + 1 < len(doc.line_starts) else len(doc.text)):
                 value = literal_value(m.group(0))
                 if m.start() <= end and start <= m.end() and value is not None and value <= 0xFFFFFFFF:
-                    actions.append(self._rewrite(doc, Found(m.start(), m.end(), m.group(0), value, [], False)))
+                    actions.append(self._rewrite(doc, Found(m.start(), m.end(), m.group(0), value, (), False)))
         return [a for a in actions if a]
 
     def _rewrite(self, doc: Document, f: Found) -> dict[str, Any]:

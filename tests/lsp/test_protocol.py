@@ -15,12 +15,13 @@ import subprocess
 import sys
 
 import pytest
-from hypothesis import HealthCheck, given, settings, strategies as st
+from hypothesis import HealthCheck, example, given, settings, strategies as st
 
 from client import Client
 
 sys.path.insert(0, os.environ["CTLWORD_PYTHON_DIR"])
 import ctlword  # noqa: E402
+import ctlword.lsp  # noqa: E402,F401  (its finder, for a skipif)
 
 ENV = {**os.environ, "PYTHONPATH": os.environ["CTLWORD_PYTHON_DIR"]}
 with open(os.environ["CTLWORD_LAYOUT"], encoding="utf-8") as f:
@@ -406,6 +407,9 @@ BOP_OR = next(v for v, t in enumerate(BOP.texts) if "|" in t)
     ("CTLWORD_BOP_PUT(12)", 0, f"**ctlword** `CTLWORD_BOP_PUT(12)` makes the word 0x{ctlword.encode(bop=12):08x}"),
     ("0x40 | CTLWORD_BOP_PUT(12)", 0, f"**ctlword** `0x40 | CTLWORD_BOP_PUT(12)` makes the word "
                                       f"0x{0x40 | ctlword.encode(bop=12):08x}"),
+    # A literal term after a call is the expression's, not a word of its own.
+    ("CTLWORD_BOP_PUT(12) | 0x40000000", 24, f"**ctlword** `CTLWORD_BOP_PUT(12) | 0x40000000` makes the word "
+                                             f"0x{0x40000000 | ctlword.encode(bop=12):08x}"),
     ("w = 0b1000000; /* control_word */", 4, "**ctlword** `0b1000000` is the word 0x00000040"),
     ("w = 08; /* control_word */", 4, "**ctlword** `08`\n\nthe pattern's word is `08`, which is no integer literal"),
     (f"w = {ctlword.encode(bop=BOP_OR):#x}; /* control_word */", 4,
@@ -505,3 +509,29 @@ def test_words_far_from_an_edit_keep_their_places():
         assert doc.line_starts == fresh.line_starts
         assert [(f.start, f.end, f.word) for f in doc.found] == [(f.start, f.end, f.word) for f in fresh.found]
         assert json.loads(doc.diagnostics_json()) == json.loads(fresh.diagnostics_json())
+
+
+# The words of a document are found by PCRE2 where the module has it, and
+# by re where it has not: over any text, the two find the same
+# expressions, literals and places taken, characters past ASCII and those
+# re takes for spaces (\x1c, a no-break space) and word characters (µ, an
+# Arabic-Indic digit) among them, from any line to any line.
+CLASSED = PIECES + ["\xa0", "\x1c", "\x1f", "\x85", "µ", "\u0663", "\u00b7", "_", ".", "'", "a", "0x4'0", "12ul",
+                    "0X1F", "control_word", "CTLWORD_BOP_GET(w)", " == ", "\u3000|", "|\xa0", "\x1c|", "|\x1f"]
+
+
+@pytest.mark.skipif(ctlword.lsp.SOURCE is None and os.environ.get("CI") != "true",
+                    reason="the module is built without PCRE2")
+@settings(max_examples=500, deadline=None, suppress_health_check=[HealthCheck.too_slow])
+@given(st.lists(st.sampled_from(CLASSED), max_size=120), st.integers(0, 10**6), st.integers(0, 10**6))
+@example(["CTLWORD_BOP_PUT(12)", "\x1c|", "0x40", "\n"], 0, 99)
+@example(["CTLWORD_BOP_PUT(12)", "|\xa0", "µ", "0x40", "/* control_word */"], 0, 99)
+@example(["µ", "CTLWORD_BOP_PUT(12)", "\u0663", "0x40", "/* control_word */"], 0, 99)
+def test_pcre2_finds_the_words_re_finds(pieces, a, b):
+    from ctlword import lsp
+
+    doc = lsp.Document("file:///a.c", "c", "".join(pieces), lsp.Config(None, "test"))
+    lo, hi = sorted((a % (len(doc.text) + 1), b % (len(doc.text) + 1)))
+    lo, hi = doc._line_at(lo), doc._line_end(hi)
+    by_pcre2 = lsp.SOURCE.find(doc.classed, lo, hi, True)
+    assert list(by_pcre2) == list(doc._find_by_re(lo, hi, True))
