@@ -27,6 +27,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef CTLWORD_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -78,6 +82,60 @@ py::list feeds(const py::str& text, std::size_t at)
     default:
         return feeds_in(PyUnicode_4BYTE_DATA(o), n, at);
     }
+}
+
+// text[:start] + new + text[end:], made at once where both are ASCII (an
+// edit of a long source, where each slice would be a copy of its own);
+// None for Python to make it otherwise.
+py::object spliced(const py::str& text, std::size_t start, std::size_t end, const py::str& new_)
+{
+    PyObject* a = text.ptr();
+    PyObject* b = new_.ptr();
+    const auto n = static_cast<std::size_t>(PyUnicode_GET_LENGTH(a));
+    if (PyUnicode_IS_ASCII(a) == 0 || PyUnicode_IS_ASCII(b) == 0 || start > end || end > n) {
+        return py::none();
+    }
+    const auto m = static_cast<std::size_t>(PyUnicode_GET_LENGTH(b));
+    PyObject* out = PyUnicode_New(static_cast<Py_ssize_t>(n - (end - start) + m), 0x7f);
+    if (out == nullptr) {
+        throw py::error_already_set();
+    }
+    auto* to = static_cast<char*>(PyUnicode_DATA(out));
+    const auto* from = static_cast<const char*>(PyUnicode_DATA(a));
+    std::memcpy(to, from, start);
+    std::memcpy(to + start, PyUnicode_DATA(b), m);
+    std::memcpy(to + start + m, from + end, n - end);
+    return py::reinterpret_steal<py::object>(out);
+}
+
+// The process's freed memory kept for its next use, where the C library
+// says how: a long source's text is made anew at each edit, and memory the
+// system hands out fresh costs a fault a page at first touch (some 1,700
+// for a text of 7 MB, most of a keystroke's time), where memory freed and
+// kept costs none. Up to 64 MiB a block, and 128 MiB kept free.
+void keep_freed_memory()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
+
+// values[start:], each moved by shift: the places after an edit.
+py::list shifted(const py::list& values, std::size_t start, Py_ssize_t shift)
+{
+    const auto n = static_cast<std::size_t>(PyList_GET_SIZE(values.ptr()));
+    py::list out(start < n ? n - start : 0);
+    for (std::size_t k = start; k < n; ++k) {
+        const Py_ssize_t v =
+            PyLong_AsSsize_t(PyList_GET_ITEM(values.ptr(), static_cast<Py_ssize_t>(k)));
+        if (v == -1 && PyErr_Occurred() != nullptr) {
+            throw py::error_already_set();
+        }
+        PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(k - start),
+                        PyLong_FromSsize_t(v + shift));
+    }
+    return out;
 }
 
 // The text classed: ASCII as it is, every other character as the byte of
@@ -455,6 +513,12 @@ void bind_source(py::module_& m)
 {
     m.def("_feeds", &feeds, py::arg("text"), py::arg("at"),
           "Where each line after a line feed of text starts, text standing at at.");
+    m.def("_spliced", &spliced, py::arg("text"), py::arg("start"), py::arg("end"), py::arg("new"),
+          "text[:start] + new + text[end:], where both are ASCII; else None.");
+    m.def("_keep_freed_memory", &keep_freed_memory,
+          "The process's freed memory kept for its next use, where the C library says how.");
+    m.def("_shifted", &shifted, py::arg("values"), py::arg("start"), py::arg("shift"),
+          "values[start:], each moved by shift.");
     m.def("_classed", &classed, py::arg("text"),
           "The text as the language server's finder reads it: ASCII as it is, any other "
           "character as the byte of what re takes it for (a word character, a space, neither).");

@@ -306,7 +306,8 @@ class Document:
         near), the words elsewhere moved along."""
         lines_gone = self.text.count("\n", start, end)
         old = self.text
-        self.text = old[:start] + new + old[end:]
+        spliced = _ctlword._spliced(old, start, end, new)
+        self.text = old[:start] + new + old[end:] if spliced is None else spliced
         if not isinstance(self.classed, str) or not new.isascii():
             classed = self.classed if isinstance(self.classed, bytes) else _ctlword._classed(old)
             self.classed = classed[:start] + _ctlword._classed(new) + classed[end:]
@@ -317,8 +318,7 @@ class Document:
         first = bisect.bisect_right(self.line_starts, start)
         past = bisect.bisect_right(self.line_starts, end)
         made = _ctlword._feeds(new, start)
-        self.line_starts[first:] = made + ([s + shift for s in self.line_starts[past:]] if shift else
-                                           self.line_starts[past:])
+        self.line_starts[first:] = made + _ctlword._shifted(self.line_starts, past, shift)
         moved = len(made) - lines_gone
         # The words in order of their starts: those after the edit (from
         # k_after on, starting past its end), and before it those that end
@@ -881,6 +881,9 @@ def messages(stream: BinaryIO) -> Iterator[Optional[bytes]]:
 
 
 def main() -> int:
+    # A document's text is made anew at each edit: the memory of the last
+    # kept for the next, not handed back and faulted in again.
+    _ctlword._keep_freed_memory()
     out = os.fdopen(os.dup(1), "wb")
     os.dup2(2, 1)  # anything but the protocol's messages goes to standard error
     sys.stdout = sys.stderr
