@@ -13,7 +13,8 @@
 - with numpy, fields_of on a numpy array of 100,000,000 words (NUMPY_WORDS)
   against a numpy copy of it: at most 3 times (one pass over the input, not
   one per field); beside it, what making and filling its columns alone
-  costs (numpy.empty and fill, with no split): the columns are 13 bytes a
+  costs (numpy.empty and fill, with no split, every column kept until the
+  last is filled, as fields_of gives them): the columns are 13 bytes a
   word where the copy is 4, and the kernel zeroes each new page first.
   fields_of at most 1.5 times that, at 100,000,000 words and at WORDS, and
   into columns the caller made (out=) at most 1.5 times filling them alone.
@@ -54,6 +55,15 @@ def python_fields_of(words):
         for append, low, mask in columns:
             append((w >> low) & mask)
     return out
+
+
+def made_and_filled(numpy, n, dtypes):
+    """The columns fields_of gives, made and filled alone (numpy.empty and
+    fill), all kept until the last is filled, as fields_of gives them all."""
+    columns = [numpy.empty(n, dtype) for dtype in dtypes]
+    for c in columns:
+        c.fill(0)
+    return columns
 
 
 def python_split(w):
@@ -108,7 +118,7 @@ def main():
         copy = best(lambda: big.copy())
         columns = best(lambda: ctlword.fields_of(big))
         dtypes = [c.dtype for c in ctlword.fields_of(big[:1]).values()]
-        filled = best(lambda: [numpy.empty(many, dtype).fill(0) for dtype in dtypes])
+        filled = best(lambda: made_and_filled(numpy, many, dtypes))
         kept = {name: numpy.empty(many, c.dtype) for name, c in ctlword.fields_of(big[:1]).items()}
         into = best(lambda: ctlword.fields_of(big, out=kept))
         refilled = best(lambda: [c.fill(0) for c in kept.values()])
@@ -124,10 +134,13 @@ def main():
         small = big[:N]
         small_columns = best(lambda: ctlword.fields_of(small))
         small_filled = best(lambda: [numpy.empty(N, dtype).fill(0) for dtype in dtypes])
+        small_kept = best(lambda: made_and_filled(numpy, N, dtypes))
         print(f"fields_of, a numpy array of {N:,} words: {small_columns * 1e3:.1f} ms; its columns made and "
-              f"filled alone: {small_filled * 1e3:.1f} ms")
+              f"filled alone, all kept as fields_of gives them: {small_kept * 1e3:.1f} ms (each let go before "
+              f"the next is made, so that one block of memory is filled {len(dtypes)} times: "
+              f"{small_filled * 1e3:.1f} ms)")
         goals.append((f"fields_of on {N:,} words against its columns made and filled alone (times slower)",
-                      small_columns / small_filled, 1.5, "at most"))
+                      small_columns / small_kept, 1.5, "at most"))
     ok = True
     for what, value, limit, better in goals:
         met = value >= limit if better == "at least" else value <= limit if better == "at most" else value > limit

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +38,13 @@
 #include "pattern.hpp"
 #endif
 #include "where.hpp"
+
+#include <unistd.h>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CTLWORD_AVX2 1
+#endif
 
 namespace py = pybind11;
 namespace layout = ctlword::layout;
@@ -201,16 +212,77 @@ constexpr std::array<const char*, field_count> typecodes(std::index_sequence<I..
     return {(sizeof(column_type<I>) == 1 ? "B" : sizeof(column_type<I>) == 2 ? "H" : "I")...};
 }
 
+#ifdef CTLWORD_AVX2
+// Field I of n words into its column of bytes, 32 words a step with AVX2:
+// shifted, masked and packed to bytes in order, one store of 32. Streamed
+// past the cache where the run is far larger than it, so that no line of
+// a column is read only to be written over.
+template <std::size_t I>
+__attribute__((target("avx2"))) void split_bytes_avx2(const std::uint32_t* in, std::uint8_t* out,
+                                                      std::size_t n, bool stream)
+{
+    constexpr ctlword::bit_field f = layout::all[I];
+    const __m256i max = _mm256_set1_epi32(static_cast<int>(f.max()));
+    // packus packs each 128-bit half alone: the words' groups of four come
+    // out as 0 4 1 5 2 6 3 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    std::size_t k = 0;
+    if (stream) {
+        for (; k < n && reinterpret_cast<std::uintptr_t>(out + k) % 32 != 0; ++k) {
+            out[k] = static_cast<std::uint8_t>(f.of(in[k]));
+        }
+    }
+    for (; k + 32 <= n; k += 32) {
+        // (The words' loads need no alignment: k steps as the column's does.)
+        const auto* const at = reinterpret_cast<const __m256i*>(in + k);
+        const __m256i a = _mm256_and_si256(_mm256_srli_epi32(_mm256_loadu_si256(at), f.low), max);
+        const __m256i b =
+            _mm256_and_si256(_mm256_srli_epi32(_mm256_loadu_si256(at + 1), f.low), max);
+        const __m256i c =
+            _mm256_and_si256(_mm256_srli_epi32(_mm256_loadu_si256(at + 2), f.low), max);
+        const __m256i d =
+            _mm256_and_si256(_mm256_srli_epi32(_mm256_loadu_si256(at + 3), f.low), max);
+        const __m256i low = _mm256_packus_epi32(a, b);
+        const __m256i high = _mm256_packus_epi32(c, d);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order);
+        auto* const to = reinterpret_cast<__m256i*>(out + k);
+        if (stream) {
+            _mm256_stream_si256(to, bytes);
+        } else {
+            _mm256_storeu_si256(to, bytes);
+        }
+    }
+    for (; k < n; ++k) {
+        out[k] = static_cast<std::uint8_t>(f.of(in[k]));
+    }
+}
+
+bool has_avx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Field I of the words from `at` to `at + n` into its column; each field's
 // extraction is expanded at compile time, as in the tool's own split. The
 // words are read whole where they lie next to each other, as they mostly do.
 template <std::size_t I>
-void split_column(const word_buffer& words, void* column, std::size_t at, std::size_t n)
+void split_column(const word_buffer& words, void* column, std::size_t at, std::size_t n,
+                  bool stream)
 {
     constexpr ctlword::bit_field f = layout::all[I];
     auto* const out = static_cast<column_type<I>*>(column) + at;
     if (words.stride == sizeof(std::uint32_t) && !words.swapped) {
         const auto* const in = reinterpret_cast<const std::uint32_t*>(words.bytes) + at;
+#ifdef CTLWORD_AVX2
+        if constexpr (std::is_same_v<column_type<I>, std::uint8_t>) {
+            if (has_avx2()) {
+                split_bytes_avx2<I>(in, out, n, stream);
+                return;
+            }
+        }
+#endif
         for (std::size_t k = 0; k < n; ++k) {
             out[k] = static_cast<column_type<I>>(f.of(in[k]));
         }
@@ -230,12 +302,18 @@ void split_column(const word_buffer& words, void* column, std::size_t at, std::s
 constexpr std::size_t split_block = 4096;
 template <std::size_t... I>
 void split_range(const word_buffer& words, const std::array<void*, field_count>& columns,
-                 std::size_t begin, std::size_t end, std::index_sequence<I...> /*fields*/)
+                 std::size_t begin, std::size_t end, bool stream,
+                 std::index_sequence<I...> /*fields*/)
 {
     for (std::size_t at = begin; at < end; at += split_block) {
         const std::size_t n = std::min(split_block, end - at);
-        (split_column<I>(words, columns[I], at, n), ...);
+        (split_column<I>(words, columns[I], at, n, stream), ...);
     }
+#ifdef CTLWORD_AVX2
+    if (stream) {
+        _mm_sfence();  // the streamed stores seen before the run is said done
+    }
+#endif
 }
 
 // The threads a long run is split by: as many as there are cores, up to
@@ -254,39 +332,133 @@ std::size_t split_threads()
     return std::min(16U, std::max(1U, std::thread::hardware_concurrency()));
 }
 
+// The threads that split long runs, started once and kept: a thread costs
+// some 20-30 us to start, what splitting 100,000 words costs, so a run of
+// a million words started its own threads for half its time. Each run's
+// parts are taken in turn by the threads and by the caller, which does
+// them all itself where another run has the threads (fields_of runs
+// without the interpreter, so two may run at once). A child process
+// forked from this one has none of the threads: it starts its own.
+class split_pool {
+public:
+    // The pool of this process, made at its first long run.
+    static split_pool& get()
+    {
+        static std::mutex making;
+        static split_pool* pool = nullptr;
+        const std::lock_guard<std::mutex> lock(making);
+        if (pool == nullptr || pool->owner_ != getpid()) {
+            pool = new split_pool(split_threads() - 1);  // kept to the end, as its threads are
+        }
+        return *pool;
+    }
+
+    [[nodiscard]] std::size_t threads() const { return helpers_; }
+
+    // part(p) for each p below parts, the caller taking its share.
+    void run(std::size_t parts, const std::function<void(std::size_t)>& part)
+    {
+        const std::unique_lock<std::mutex> mine(running_, std::try_to_lock);
+        if (!mine.owns_lock() || helpers_ == 0) {
+            for (std::size_t p = 0; p < parts; ++p) {
+                part(p);
+            }
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            job_ = &part;
+            parts_ = parts;
+            next_.store(0);
+            done_ = 0;
+            ++round_;
+        }
+        wake_.notify_all();
+        const std::size_t mine_done = take(part);
+        std::unique_lock<std::mutex> lock(m_);
+        done_ += mine_done;
+        finished_.wait(lock, [&] { return done_ == parts_; });
+        job_ = nullptr;
+    }
+
+private:
+    explicit split_pool(std::size_t helpers) : owner_(getpid())
+    {
+        for (std::size_t k = 0; k < helpers; ++k) {
+            try {
+                std::thread(&split_pool::serve, this).detach();
+                ++helpers_;
+            } catch (const std::system_error&) {
+                break;  // the caller and those started split it all
+            }
+        }
+    }
+
+    // Parts taken until none is left; how many.
+    std::size_t take(const std::function<void(std::size_t)>& part)
+    {
+        std::size_t n = 0;
+        for (std::size_t p = next_.fetch_add(1); p < parts_; p = next_.fetch_add(1)) {
+            part(p);
+            ++n;
+        }
+        return n;
+    }
+
+    void serve()
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return round_ != seen && job_ != nullptr; });
+            seen = round_;
+            const std::function<void(std::size_t)>& part = *job_;
+            lock.unlock();
+            const std::size_t n = take(part);
+            lock.lock();
+            done_ += n;
+            if (done_ == parts_) {
+                finished_.notify_one();
+            }
+        }
+    }
+
+    pid_t owner_;
+    std::size_t helpers_ = 0;
+    std::mutex running_;  // one run at a time has the threads
+    std::mutex m_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::size_t parts_ = 0;
+    std::size_t done_ = 0;
+    std::uint64_t round_ = 0;
+    std::atomic<std::size_t> next_{0};
+};
+
 // Every field of every word. A long run is split by several threads at
 // once, each its own part of every column, so that the columns' new pages
 // are touched and filled by as many cores as there are: the writing, not
-// the splitting, is what a long run costs. Where a thread cannot be
-// started, this one splits that part itself.
+// the splitting, is what a long run costs. A run far larger than the cache
+// is streamed past it.
 template <std::size_t... I>
 void split_columns(const word_buffer& words, const std::array<void*, field_count>& columns,
                    std::index_sequence<I...> fields)
 {
-    constexpr std::size_t alone = std::size_t{1} << 18U;
-    static const std::size_t cores = split_threads();
-    const std::size_t parts = words.n < alone ? 1 : std::min(cores, words.n / (alone / 2));
+    constexpr std::size_t alone = std::size_t{1} << 16U;
+    constexpr std::size_t streamed = std::size_t{1} << 23U;
+    const bool stream = words.n >= streamed;
+    if (words.n < alone) {
+        split_range(words, columns, 0, words.n, stream, fields);
+        return;
+    }
+    split_pool& pool = split_pool::get();
+    const std::size_t parts = std::min(pool.threads() + 1, words.n / (alone / 2));
     const std::size_t per = (words.n / parts + split_block - 1) / split_block * split_block;
-    const auto part = [&](std::size_t p) {
+    pool.run(parts, [&](std::size_t p) {
         split_range(words, columns, std::min(p * per, words.n), std::min((p + 1) * per, words.n),
-                    fields);
-    };
-    std::vector<std::thread> helpers;
-    std::size_t p = 1;
-    for (; p < parts; ++p) {
-        try {
-            helpers.emplace_back(part, p);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    for (std::size_t rest = p; rest < parts; ++rest) {
-        part(rest);
-    }
-    part(0);
-    for (std::thread& t : helpers) {
-        t.join();
-    }
+                    stream, fields);
+    });
 }
 
 // The columns a caller made (out=), each checked to be what fields_of

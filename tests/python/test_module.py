@@ -8,6 +8,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 
 import pytest
 from hypothesis import given, settings, strategies as st
@@ -359,6 +360,46 @@ def test_fields_of_a_long_run_split_in_parts():
     for given in (words, words.astype(">u4"), numpy.repeat(words, 2)[::2]):
         for columns in (ctlword.fields_of(given), ctlword.fields_of(given, out=kept)):
             assert all(numpy.array_equal(columns[name], want[name]) for name in want)
+
+
+# The threads that split long runs are kept: a process forked after one
+# has none of them, and splits its own long runs all the same.
+def test_fields_of_a_long_run_in_a_forked_process():
+    numpy = pytest.importorskip("numpy")
+    words = numpy.arange(1 << 20, dtype=numpy.uint32) * 2654435761
+    want = {f.name: (words >> f.low) & f.max for f in ctlword.FIELDS}
+    ctlword.fields_of(words)
+    child = os.fork()
+    if child == 0:
+        columns = ctlword.fields_of(words)
+        os._exit(0 if all(numpy.array_equal(columns[name], want[name]) for name in want) else 1)
+    for _ in range(600):
+        done, status = os.waitpid(child, os.WNOHANG)
+        if done:
+            break
+        time.sleep(0.05)
+    else:
+        os.kill(child, 9)
+        os.waitpid(child, 0)
+        pytest.fail("the forked process's long run hung")
+    assert os.waitstatus_to_exitcode(status) == 0
+
+
+# A run far larger than the cache is written past it, 32 words at a time
+# from where each column's place is aligned: into new columns, and into
+# the caller's that start anywhere, each word its own.
+def test_fields_of_a_run_larger_than_the_cache():
+    numpy = pytest.importorskip("numpy")
+    words = numpy.random.default_rng(38).integers(0, 1 << 32, size=(1 << 23) + 45, dtype=numpy.uint32)
+    want = {f.name: (words >> f.low) & f.max for f in ctlword.FIELDS}
+    columns = ctlword.fields_of(words)
+    assert all(numpy.array_equal(columns[name], want[name]) for name in want)
+    # Columns a byte and more past an aligned start.
+    kept = {name: numpy.zeros(len(words) + k % 7 + 1, c.dtype)[k % 7 + 1:]
+            for k, (name, c) in enumerate(columns.items())}
+    columns = None
+    ctlword.fields_of(words, out=kept)
+    assert all(numpy.array_equal(kept[name], want[name]) for name in want)
 
 
 @pytest.mark.parametrize("order", ["little", "big"])
