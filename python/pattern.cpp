@@ -16,8 +16,7 @@
 #include "find.hpp"
 #include "rows.hpp"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include "pcre2.hpp"
 
 #include <pybind11/stl.h>
 
@@ -25,7 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +31,7 @@
 #include <vector>
 
 namespace py = pybind11;
+namespace pcre2 = ctlword::python::pcre2;
 
 namespace {
 
@@ -40,43 +39,20 @@ namespace {
 // match that needs more is refused.
 constexpr std::uint32_t match_limit = 10'000'000;
 
-struct code_free {
-    void operator()(pcre2_code* c) const noexcept { pcre2_code_free(c); }
-};
-struct data_free {
-    void operator()(pcre2_match_data* d) const noexcept { pcre2_match_data_free(d); }
-};
-struct context_free {
-    void operator()(pcre2_match_context* c) const noexcept { pcre2_match_context_free(c); }
-};
-struct compile_context_free {
-    void operator()(pcre2_compile_context* c) const noexcept { pcre2_compile_context_free(c); }
-};
-
-std::string message_of(int code)
-{
-    std::vector<PCRE2_UCHAR> text(256);
-    const int n = pcre2_get_error_message(code, text.data(), text.size());
-    return n < 0 ? "error " + std::to_string(code)
-                 : std::string(reinterpret_cast<const char*>(text.data()),
-                               static_cast<std::size_t>(n));
-}
-
 class pattern {
 public:
     pattern(const std::string& text, std::uint32_t word, std::optional<std::uint32_t> time,
             bool by_line, std::string required)
         : word_(word), time_(time), by_line_(by_line), required_(std::move(required))
     {
-        const std::unique_ptr<pcre2_compile_context, compile_context_free> cc(
-            pcre2_compile_context_create(nullptr));
+        const pcre2::compile_context cc(pcre2_compile_context_create(nullptr));
         pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);
         int error = 0;
         PCRE2_SIZE at = 0;
         code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
                                   PCRE2_MULTILINE, &error, &at, cc.get()));
         if (!code_) {
-            throw py::value_error(message_of(error) + " at position " + std::to_string(at));
+            throw py::value_error(pcre2::message_of(error) + " at position " + std::to_string(at));
         }
         // Where the JIT cannot take the pattern, PCRE2's interpreter matches it.
         jit_ = pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE) == 0;
@@ -254,7 +230,7 @@ private:
                                       std::to_string(line));
             }
             if (rc != PCRE2_ERROR_NOMATCH) {
-                throw py::value_error(message_of(rc));
+                throw py::value_error(pcre2::message_of(rc));
             }
             if (!after_empty) {
                 return false;
@@ -361,9 +337,9 @@ private:
         }
     }
 
-    std::unique_ptr<pcre2_code, code_free> code_;
-    std::unique_ptr<pcre2_match_data, data_free> data_;
-    std::unique_ptr<pcre2_match_context, context_free> context_;
+    pcre2::code code_;
+    pcre2::match_data data_;
+    pcre2::match_context context_;
     std::uint32_t word_;
     std::optional<std::uint32_t> time_;
     bool by_line_;

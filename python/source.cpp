@@ -32,13 +32,13 @@
 #endif
 
 #ifdef CTLWORD_PCRE2
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
-#include <memory>
+#include "pcre2.hpp"
 #endif
 
 namespace py = pybind11;
+#ifdef CTLWORD_PCRE2
+namespace pcre2 = ctlword::python::pcre2;
+#endif
 
 namespace {
 
@@ -228,23 +228,12 @@ private:
     std::array<unsigned char, 1088> bytes_{};
 };
 
-struct code_free {
-    void operator()(pcre2_code* c) const noexcept { pcre2_code_free(c); }
-};
-struct data_free {
-    void operator()(pcre2_match_data* d) const noexcept { pcre2_match_data_free(d); }
-};
-struct compile_context_free {
-    void operator()(pcre2_compile_context* c) const noexcept { pcre2_compile_context_free(c); }
-};
-
 // One of the server's patterns, compiled for a classed text.
 class regex {
 public:
     regex(const std::string& text, const tables& t)
     {
-        const std::unique_ptr<pcre2_compile_context, compile_context_free> cc(
-            pcre2_compile_context_create(nullptr));
+        const pcre2::compile_context cc(pcre2_compile_context_create(nullptr));
         pcre2_set_character_tables(cc.get(), t.get());
         pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);
         int error = 0;
@@ -252,7 +241,7 @@ public:
         code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, &error,
                                   &at, cc.get()));
         if (!code_) {
-            throw py::value_error("PCRE2 cannot compile " + text);
+            throw py::value_error("PCRE2 cannot compile " + text + ": " + pcre2::message_of(error));
         }
         pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE);
         data_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
@@ -271,7 +260,7 @@ public:
             return true;
         }
         if (rc != PCRE2_ERROR_NOMATCH) {
-            throw py::value_error("PCRE2 error " + std::to_string(rc));
+            throw py::value_error(pcre2::message_of(rc));
         }
         return false;
     }
@@ -286,8 +275,8 @@ public:
     }
 
 private:
-    std::unique_ptr<pcre2_code, code_free> code_;
-    std::unique_ptr<pcre2_match_data, data_free> data_;
+    pcre2::code code_;
+    pcre2::match_data data_;
 };
 
 // Where a line starts and ends (before its line feed), for a place on it.
