@@ -459,8 +459,18 @@ PIECES = ["CTLWORD_BOP_PUT(12)", f"CTLWORD_ATYPE_PUT({BLK})", " | ", "|", "||", 
 
 @settings(max_examples=400, deadline=None, suppress_health_check=[HealthCheck.too_slow])
 @given(st.lists(st.sampled_from(PIECES), max_size=120), st.lists(st.sampled_from(PIECES), max_size=6),
-       st.integers(0, 10**6), st.integers(0, 10**6), st.booleans())
-def test_an_edit_reads_again_what_a_whole_reading_reads(pieces, inserted, a, b, pattern):
+       st.integers(0, 10**6), st.integers(0, 10**6), st.booleans(), st.booleans())
+def test_an_edit_reads_again_what_a_whole_reading_reads(pieces, inserted, a, b, pattern, by_re):
+    from unittest import mock
+
+    from ctlword import lsp
+
+    # Read by PCRE2, or by re as where the module has no PCRE2.
+    with mock.patch.object(lsp, "SOURCE", None if by_re else lsp.SOURCE):
+        edit_and_read_afresh(pieces, inserted, a, b, pattern)
+
+
+def edit_and_read_afresh(pieces, inserted, a, b, pattern):
     from ctlword import lsp
 
     def words(d):
