@@ -9,7 +9,7 @@
   frame computed (its length and the count of words that warn), in a
   process of its own (Dask's synchronous scheduler, sharing its
   interpreter with no cluster's scheduler) and on distributed
-  LocalClusters of 4 and 8 worker processes, all up at once: at most 0.35 and 0.2 of the one process,
+  LocalClusters of 4 and 8 worker processes, one up at a time: at most 0.35 and 0.2 of the one process,
   where the machine has the cores (the bench says how many it had); each
   cluster as Dask comes (its scheduler sends a worker of one thread two
   partitions at a time, so that 24 partitions on 8 workers leave some
@@ -17,13 +17,13 @@
   (every partition sent at once, spread evenly).
 
 Each figure is the best of ROUNDS (3), the rounds taken in turn: the one
-process, then each cluster.
+process, then the cluster; each cluster's figure is against the one
+process's best in its own rounds.
 
 Usage: PYTHONPATH=build/python bench/cluster.py   (Debian's python3, with
 python3-dask and python3-distributed)
 """
 
-import contextlib
 import json
 import os
 import random
@@ -107,42 +107,38 @@ def main():
             took, words, warned = json.loads(run.stdout)
             return took, (words, warned)
 
-        # Every cluster up at once, and the rounds taken in turn (one
-        # process, then each cluster), so that a slow spell of the machine
-        # falls on all of them.
-        with contextlib.ExitStack() as up:
-            runs = [("one process", None, None, None)]
-            for workers, goal in ((4, 0.35), (8, 0.2)):
-                for saturation in (None, "inf"):
-                    config = {} if saturation is None else {"distributed.scheduler.worker-saturation": saturation}
-                    with dask.config.set(config), warnings.catch_warnings():
-                        warnings.simplefilter("ignore")  # that the metrics' port is taken: another is
-                        cluster = up.enter_context(LocalCluster(n_workers=workers, threads_per_worker=1,
-                                                                processes=True, host="127.0.0.1",
-                                                                dashboard_address=None))
-                    client = up.enter_context(Client(cluster, set_as_default=False))
-                    how = "as Dask comes" if saturation is None else "worker-saturation inf"
-                    runs.append((f"on {workers} worker processes, {how}", workers, goal, client.get))
-            times = {name: [] for name, *_ in runs}
-            counts = {}
-            for _ in range(ROUNDS):
-                for name, _, _, scheduler in runs:
-                    if scheduler is None:
-                        took, counts[name] = alone(None)
-                    else:
-                        start = time.perf_counter()
-                        counts[name] = count(scheduler)
-                        took = time.perf_counter() - start
-                    times[name].append(took)
-        t_one = min(times["one process"])
-        counted = counts["one process"]
+        # One cluster up at a time (idle workers of another, each with its
+        # heartbeat and its profiler's thread, would take the cores this
+        # one reads with), its rounds taken in turn with the one process's,
+        # so that a slow spell of the machine falls on both.
+        one, results = [], []
+        for workers, goal in ((4, 0.35), (8, 0.2)):
+            for saturation in (None, "inf"):
+                config = {} if saturation is None else {"distributed.scheduler.worker-saturation": saturation}
+                with dask.config.set(config), warnings.catch_warnings():
+                    warnings.simplefilter("ignore")  # that the metrics' port is taken: another is
+                    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
+                                      dashboard_address=None) as cluster, \
+                            Client(cluster, set_as_default=False) as client:
+                        beside, many = [], []
+                        for _ in range(ROUNDS):
+                            took, counted = alone(None)
+                            beside.append(took)
+                            start = time.perf_counter()
+                            counts = count(client.get)
+                            many.append(time.perf_counter() - start)
+                one += beside
+                how = "as Dask comes" if saturation is None else "worker-saturation inf"
+                results.append((f"on {workers} worker processes, {how}", workers, goal, min(many), min(beside),
+                                counts == counted))
+        t_one = min(one)
         print(f"{LOGS} logs of {LINES:,} lines, one process: {t_one:.2f} s ({counted[0]:,} words, "
               f"{counted[1]:,} warn); {os.cpu_count()} cores")
-        for name, workers, goal, _ in runs[1:]:
-            t_many = min(times[name])
+        for name, workers, goal, t_many, t_beside, same in results:
             note = "" if (os.cpu_count() or 1) >= workers else f", more workers than the {os.cpu_count()} cores"
-            print(f"  {name}: {t_many:.2f} s, {t_many / t_one:.2f} of one process "
-                  f"(goal at most {goal}{note}){'' if counts[name] == counted else '; DIFFERENT COUNTS'}")
+            print(f"  {name}: {t_many:.2f} s, {t_many / t_beside:.2f} of one process in the same rounds "
+                  f"({t_beside:.2f} s; goal at most {goal}{note}){'' if same else '; DIFFERENT COUNTS'}")
+
 
 if __name__ == "__main__":
     main()
