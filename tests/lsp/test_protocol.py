@@ -521,6 +521,20 @@ def test_words_far_from_an_edit_keep_their_places():
         assert json.loads(doc.diagnostics_json()) == json.loads(fresh.diagnostics_json())
 
 
+# A literal's value as C reads it: int reads most of them first, but not
+# C's octal, a suffix, digit separators, Python's own 0o or a digit past
+# ASCII, which are read as C reads them or are no literal.
+@pytest.mark.parametrize("text, value", [
+    ("0x1F", 31), ("0X1f", 31), ("0b101", 5), ("0B1", 1), ("12", 12), ("0", 0), ("00", 0), ("017", 15),
+    ("08", None), ("0o17", None), ("1e5", None), ("0x", None), ("12u", 12), ("0x10UL", 16), ("1'000", 1000),
+    ("0x1'0", 16), ("\uff11\uff12", None), ("\u0663", None), (" 12 ", 12), ("-1", None), ("+1", None), ("1_0", None),
+])
+def test_a_literal_s_value(text, value):
+    from ctlword import lsp
+
+    assert lsp.literal_value(text) == value
+
+
 # The words of a document are found by PCRE2 where the module has it, and
 # by re where it has not: over any text, the two find the same
 # expressions, literals and places taken, characters past ASCII and those
