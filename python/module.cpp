@@ -377,7 +377,9 @@ public:
         const std::size_t mine_done = take(part);
         std::unique_lock<std::mutex> lock(m_);
         done_ += mine_done;
-        finished_.wait(lock, [&] { return done_ == parts_; });
+        // Every part done, and every thread that took up this run out of
+        // it: one that woke late still holds part, which goes on return.
+        finished_.wait(lock, [&] { return done_ == parts_ && busy_ == 0; });
         job_ = nullptr;
     }
 
@@ -413,11 +415,13 @@ private:
             wake_.wait(lock, [&] { return round_ != seen && job_ != nullptr; });
             seen = round_;
             const std::function<void(std::size_t)>& part = *job_;
+            ++busy_;
             lock.unlock();
             const std::size_t n = take(part);
             lock.lock();
             done_ += n;
-            if (done_ == parts_) {
+            --busy_;
+            if (done_ == parts_ && busy_ == 0) {
                 finished_.notify_one();
             }
         }
@@ -432,6 +436,7 @@ private:
     const std::function<void(std::size_t)>* job_ = nullptr;
     std::size_t parts_ = 0;
     std::size_t done_ = 0;
+    std::size_t busy_ = 0;  // the threads in this run's take
     std::uint64_t round_ = 0;
     std::atomic<std::size_t> next_{0};
 };

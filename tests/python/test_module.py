@@ -362,6 +362,31 @@ def test_fields_of_a_long_run_split_in_parts():
             assert all(numpy.array_equal(columns[name], want[name]) for name in want)
 
 
+# fields_of runs without the interpreter, so several threads' long runs go
+# at once and back to back: one has the kept threads, the others split
+# their own, and each gets its own words' columns.
+def test_fields_of_long_runs_at_once():
+    numpy = pytest.importorskip("numpy")
+    import threading
+
+    runs = [numpy.arange(k << 18, (k + 3) << 18, dtype=numpy.uint32) * 2654435761 for k in range(4)]
+    wrong = []
+
+    def split(words):
+        want = {f.name: (words >> f.low) & f.max for f in ctlword.FIELDS}
+        for _ in range(8):
+            columns = ctlword.fields_of(words)
+            if not all(numpy.array_equal(columns[name], want[name]) for name in want):
+                wrong.append(words[0])
+
+    threads = [threading.Thread(target=split, args=(words,)) for words in runs]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert wrong == []
+
+
 # The threads that split long runs are kept: a process forked after one
 # has none of them, and splits its own long runs all the same.
 def test_fields_of_a_long_run_in_a_forked_process():
