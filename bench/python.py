@@ -14,8 +14,9 @@
   against a numpy copy of it: at most 3 times (one pass over the input, not
   one per field); beside it, what making and filling its columns alone
   costs (numpy.empty and fill, with no split, every column kept until the
-  last is filled, as fields_of gives them): the columns are 13 bytes a
-  word where the copy is 4, and the kernel zeroes each new page first.
+  last is filled, as fields_of gives them): the columns are a byte or
+  more a field for each word where the copy is 4, and the kernel zeroes
+  each new page first.
   fields_of at most 1.5 times that, at 100,000,000 words and at WORDS, and
   into columns the caller made (out=) at most 1.5 times filling them alone.
 

@@ -290,7 +290,8 @@ class Document:
 
     def set(self, text: str) -> None:
         self.text = text
-        self.classed: Any = text if text.isascii() else _ctlword._classed(text)
+        # The text as SOURCE reads it (none without it): an ASCII text itself.
+        self.classed: Any = text if text.isascii() or SOURCE is None else _ctlword._classed(text)
         self.line_starts = [0, *_ctlword._feeds(text, 0)]
         self.found = self._find(0, len(text))
         self.starts = [f.start for f in self.found]
@@ -308,7 +309,7 @@ class Document:
         old = self.text
         spliced = _ctlword._spliced(old, start, end, new)
         self.text = old[:start] + new + old[end:] if spliced is None else spliced
-        if not isinstance(self.classed, str) or not new.isascii():
+        if SOURCE is not None and (not isinstance(self.classed, str) or not new.isascii()):
             classed = self.classed if isinstance(self.classed, bytes) else _ctlword._classed(old)
             self.classed = classed[:start] + _ctlword._classed(new) + classed[end:]
         else:
