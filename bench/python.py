@@ -37,12 +37,13 @@ from ctlword_bench import split_loop
 
 N = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
 ROUNDS = 3
+SMALL_ROUNDS = 30
 SHIFTS = [(f.name, f.low, f.max) for f in ctlword.FIELDS]
 
 
-def best(run):
+def best(run, rounds=ROUNDS):
     times = []
-    for _ in range(ROUNDS):
+    for _ in range(rounds):
         start = time.perf_counter()
         run()
         times.append(time.perf_counter() - start)
@@ -133,9 +134,11 @@ def main():
         goals.append(("fields_of into the caller's columns against filling them alone (times slower)",
                       into / refilled, 1.5, "at most"))
         small = big[:N]
-        small_columns = best(lambda: ctlword.fields_of(small))
-        small_filled = best(lambda: [numpy.empty(N, dtype).fill(0) for dtype in dtypes])
-        small_kept = best(lambda: made_and_filled(numpy, N, dtypes))
+        # A millisecond's run, so more rounds of it: one late wake of the
+        # machine's threads is as long as the run.
+        small_columns = best(lambda: ctlword.fields_of(small), SMALL_ROUNDS)
+        small_filled = best(lambda: [numpy.empty(N, dtype).fill(0) for dtype in dtypes], SMALL_ROUNDS)
+        small_kept = best(lambda: made_and_filled(numpy, N, dtypes), SMALL_ROUNDS)
         print(f"fields_of, a numpy array of {N:,} words: {small_columns * 1e3:.1f} ms; its columns made and "
               f"filled alone, all kept as fields_of gives them: {small_kept * 1e3:.1f} ms (each let go before "
               f"the next is made, so that one block of memory is filled {len(dtypes)} times: "

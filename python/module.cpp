@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,7 @@
 #endif
 #include "where.hpp"
 
+#include <strings.h>
 #include <unistd.h>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -332,6 +334,35 @@ std::size_t split_threads()
     return std::min(16U, std::max(1U, std::thread::hardware_concurrency()));
 }
 
+// Whether the kept threads wait a while awake after a run, as OpenMP's do
+// unless OMP_WAIT_POLICY is passive: waking a thread asleep takes 50 us to
+// well over 100 us here, what splitting a million words takes all told.
+bool spin_allowed()
+{
+    const char* const policy = std::getenv("OMP_WAIT_POLICY");  // NOLINT(concurrency-mt-unsafe)
+    return policy == nullptr || strcasecmp(policy, "passive") != 0;
+}
+
+// Waits awake while waiting() holds, for up to half a millisecond: a run
+// that follows soon, as runs over a log's chunks do, finds the threads
+// awake, and a run's caller sees its threads done as they finish.
+template <typename Waiting>
+void spin_while(const Waiting& waiting)
+{
+    static const bool allowed = spin_allowed();
+    if (!allowed) {
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+    while (waiting() && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+}
+
 // The threads that split long runs, started once and kept: a thread costs
 // some 20-30 us to start, what splitting 100,000 words costs, so a run of
 // a million words started its own threads for half its time. Each run's
@@ -370,16 +401,17 @@ public:
             job_ = &part;
             parts_ = parts;
             next_.store(0);
-            done_ = 0;
+            done_.store(0);
             ++round_;
+            announced_.store(round_, std::memory_order_release);
         }
         wake_.notify_all();
-        const std::size_t mine_done = take(part);
+        take(part);
+        spin_while([&] { return !finished(); });
         std::unique_lock<std::mutex> lock(m_);
-        done_ += mine_done;
         // Every part done, and every thread that took up this run out of
         // it: one that woke late still holds part, which goes on return.
-        finished_.wait(lock, [&] { return done_ == parts_ && busy_ == 0; });
+        finished_.wait(lock, [&] { return finished(); });
         job_ = nullptr;
     }
 
@@ -396,32 +428,39 @@ private:
         }
     }
 
-    // Parts taken until none is left; how many.
-    std::size_t take(const std::function<void(std::size_t)>& part)
+    [[nodiscard]] bool finished() const
     {
-        std::size_t n = 0;
+        return done_.load(std::memory_order_acquire) == parts_ &&
+               busy_.load(std::memory_order_acquire) == 0;
+    }
+
+    // Parts taken until none is left, each counted done once its columns
+    // are written.
+    void take(const std::function<void(std::size_t)>& part)
+    {
         for (std::size_t p = next_.fetch_add(1); p < parts_; p = next_.fetch_add(1)) {
             part(p);
-            ++n;
+            done_.fetch_add(1, std::memory_order_release);
         }
-        return n;
     }
 
     void serve()
     {
         std::uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(m_);
         for (;;) {
+            spin_while([&] { return announced_.load(std::memory_order_acquire) == seen; });
+            std::unique_lock<std::mutex> lock(m_);
             wake_.wait(lock, [&] { return round_ != seen && job_ != nullptr; });
             seen = round_;
             const std::function<void(std::size_t)>& part = *job_;
-            ++busy_;
+            busy_.fetch_add(1);
             lock.unlock();
-            const std::size_t n = take(part);
+            take(part);
             lock.lock();
-            done_ += n;
-            --busy_;
-            if (done_ == parts_ && busy_ == 0) {
+            // Left under the lock, which the caller's last look takes: it
+            // cannot miss the one that finishes the run.
+            busy_.fetch_sub(1, std::memory_order_release);
+            if (finished()) {
                 finished_.notify_one();
             }
         }
@@ -435,10 +474,11 @@ private:
     std::condition_variable finished_;
     const std::function<void(std::size_t)>* job_ = nullptr;
     std::size_t parts_ = 0;
-    std::size_t done_ = 0;
-    std::size_t busy_ = 0;  // the threads in this run's take
     std::uint64_t round_ = 0;
+    std::atomic<std::uint64_t> announced_{0};  // round_, for the threads awake to see
     std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> done_{0};  // this run's parts written
+    std::atomic<std::size_t> busy_{0};  // the threads in this run's take
 };
 
 // Every field of every word. A long run is split by several threads at
@@ -458,7 +498,7 @@ void split_columns(const word_buffer& words, const std::array<void*, field_count
         return;
     }
     split_pool& pool = split_pool::get();
-    const std::size_t parts = std::min(pool.threads() + 1, words.n / (alone / 2));
+    const std::size_t parts = std::min(4 * (pool.threads() + 1), words.n / (alone / 2));
     const std::size_t per = (words.n / parts + split_block - 1) / split_block * split_block;
     pool.run(parts, [&](std::size_t p) {
         split_range(words, columns, std::min(p * per, words.n), std::min((p + 1) * per, words.n),
