@@ -2,6 +2,10 @@
 // Reading the command-line argument as a 32-bit control word.
 #include "hexval.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 
 constexpr bool is_space(char c) noexcept
@@ -23,6 +27,23 @@ constexpr int hex_digit(char c) noexcept
     }
     return -1;
 }
+
+// hex_digit of each byte, looked up: a log of a million words is read a
+// digit at a time, and the tests of ranges were a fifth of its reading.
+constexpr std::array<std::int8_t, 256> digit_values = [] {
+    std::array<std::int8_t, 256> values{};
+    for (std::size_t b = 0; b < values.size(); ++b) {
+        values[b] = static_cast<std::int8_t>(hex_digit(static_cast<char>(b)));
+    }
+    return values;
+}();
+
+constexpr int digit_of(char c) noexcept
+{
+    return digit_values[static_cast<unsigned char>(c)];
+}
+static_assert(digit_of('0') == 0 && digit_of('9') == 9 && digit_of('a') == 10 &&
+              digit_of('F') == 15 && digit_of('g') == -1 && digit_of('\xff') == -1);
 
 // The reading itself; *end is set where strtoul's end pointer would be:
 // past the last digit read, or to text where no digit was read.
@@ -46,9 +67,9 @@ inline std::uint32_t read(const char* text, const char** end) noexcept
     // a wider accumulator never wraps: once past 32 bits the word is fixed.
     const char* const digits = p;
     std::uint64_t value = 0;
-    for (; hex_digit(*p) >= 0; ++p) {
+    for (int digit = digit_of(*p); digit >= 0; digit = digit_of(*++p)) {
         if (value <= UINT32_MAX) {
-            value = value * 16U + static_cast<unsigned>(hex_digit(*p));
+            value = value * 16U + static_cast<unsigned>(digit);
         }
     }
     if (p != digits) {
