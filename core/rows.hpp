@@ -532,6 +532,11 @@ private:
     {
         ++words_;
         wider_ += wider ? 1 : 0;
+        if (keep_ && !changed_only_ && where_.always()) {
+            // Every word kept, and none made into a row: nothing to split.
+            keep_word(where, w, offset);
+            return;
+        }
         const control_word now = split_control_word(w);
         std::array<bool, layout::all.size()> changed{};
         bool any = false;
@@ -544,19 +549,25 @@ private:
         if ((changed_only_ && !first && !any) || !where_(now)) {
             return;
         }
-        ++shown_rows_;
         if (keep_) {
-            kept_places_.push_back(where);
-            kept_words_.push_back(w);
-            if (keep_offsets_) {
-                kept_offsets_.push_back(offset);
-            }
+            keep_word(where, w, offset);
             return;
         }
+        ++shown_rows_;
         if (json_) {
             json_row(where, now, changed, wider);
         } else {
             table_row(where, now, changed, wider);
+        }
+    }
+
+    void keep_word(std::uint64_t where, std::uint32_t w, std::uint64_t offset)
+    {
+        ++shown_rows_;
+        kept_places_.push_back(where);
+        kept_words_.push_back(w);
+        if (keep_offsets_) {
+            kept_offsets_.push_back(offset);
         }
     }
 

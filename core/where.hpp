@@ -92,6 +92,9 @@ public:
         return nodes_.empty() || holds(root_, w);
     }
 
+    // Whether it holds for every word: no condition was given.
+    [[nodiscard]] bool always() const noexcept { return nodes_.empty(); }
+
     // Whether the condition reads the word's reserved bits ("reserved"),
     // which no field's value holds.
     [[nodiscard]] bool reads_reserved_bits() const noexcept
