@@ -128,23 +128,28 @@ class _Part:
 
     def __init__(self, files: list[str], find: "str | list[str] | None", raw: "str | None", timed: bool) -> None:
         self.files, self.find, self.raw, self.timed = files, find, raw, timed
+        # The codes of the file column in the type pandas keeps them in,
+        # made so at once rather than made 8 bytes a row and narrowed.
+        self.file_codes = next(t for t in ("i1", "i2", "i4", "i8") if len(files) < 2 ** (8 * int(t[1]) - 1))
 
     def __call__(self, part: tuple[str, int, int, int]) -> _pandas.DataFrame:
         from ._trace.words import read_words as read
 
         path, start, end, before = part
+        # The frame has no column of a log's byte offsets: they are not kept.
         if end < 0:
-            return self.frame(path, read(path, self.find, self.raw))
+            return self.frame(path, read(path, self.find, self.raw, offsets=False))
         with open(path, "rb") as f:
             f.seek(start)
             block = io.BytesIO(f.read(end - start))
-        return self.frame(path, read(path, self.find, self.raw, (block, before, start)))
+        return self.frame(path, read(path, self.find, self.raw, (block, before, start), offsets=False))
 
     def frame(self, path: str, words: dict[str, NDArray[Any]]) -> _pandas.DataFrame:
         word = words["word"]
         place = "offset" if self.raw is not None else "line"
         columns: dict[str, object] = {
-            "file": _pandas.Categorical.from_codes(_numpy.full(len(word), self.files.index(path)), self.files),
+            "file": _pandas.Categorical.from_codes(
+                _numpy.full(len(word), self.files.index(path), dtype=self.file_codes), self.files),
             place: words[place],
             "word": word,
         }

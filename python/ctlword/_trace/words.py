@@ -28,10 +28,10 @@ class _Kept:
     """The words, places and byte offsets the row maker keeps, a chunk at a
     time, and the time of each line where the patterns have one."""
 
-    def __init__(self, timed: bool) -> None:
+    def __init__(self, timed: bool, offsets: bool) -> None:
         self.places: list[bytes] = []
         self.words: list[bytes] = []
-        self.offsets: list[bytes] = []
+        self.offsets: Optional[list[bytes]] = [] if offsets else None  # None: the row maker keeps none
         self.times: dict[int, Optional[str]] = {}
         self.timed = self._timed if timed else None
 
@@ -41,7 +41,8 @@ class _Kept:
     def kept(self, places: bytes, words: bytes, offsets: bytes) -> None:
         self.places.append(places)
         self.words.append(words)
-        self.offsets.append(offsets)
+        if self.offsets is not None:
+            self.offsets.append(offsets)
 
     def write(self, rows: "bytes | memoryview") -> None:
         raise AssertionError("the row maker keeps the words: it makes no rows")
@@ -51,7 +52,8 @@ class _Kept:
 
 
 def read_words(path: "Union[str, os.PathLike[str]]", find: "Union[str, Sequence[str], None]" = None,
-               raw: Optional[str] = None, part: "Optional[tuple[BinaryIO, int, int]]" = None) -> dict[str, NDArray[Any]]:
+               raw: Optional[str] = None, part: "Optional[tuple[BinaryIO, int, int]]" = None,
+               offsets: bool = True) -> dict[str, NDArray[Any]]:
     """The words of a log as the trace table reads them, as numpy arrays:
     "word" (uint32), "line" (uint64, from 1) and "offset" (uint64, the byte
     offset in the log of the text each word was read from: its line, or
@@ -65,7 +67,8 @@ def read_words(path: "Union[str, os.PathLike[str]]", find: "Union[str, Sequence[
     them. What the trace table says of a log (lines that are no word,
     texts wider than 32 bits) is a warning, in its words. part, for
     ctlword.dask, is a block of the log already read, from a line's start:
-    its bytes, and the lines and bytes before it."""
+    its bytes, and the lines and bytes before it; and offsets False where
+    the words' byte offsets are not wanted, which are then not kept."""
     import numpy
 
     if raw not in (None, "le", "be"):
@@ -81,7 +84,7 @@ def read_words(path: "Union[str, os.PathLike[str]]", find: "Union[str, Sequence[
     if name != "-" and part is None:
         open(name, "rb").close()  # a file that cannot be opened is the OSError open gives
     rows = _TraceRows(True, [FIELDS[0].name], False, raw is not None)
-    out = _Kept(found is not None and found.timed)
+    out = _Kept(found is not None and found.timed, offsets and raw is None)
 
     from types import SimpleNamespace
 
@@ -103,7 +106,7 @@ def read_words(path: "Union[str, os.PathLike[str]]", find: "Union[str, Sequence[
 
     places = joined(out.places, numpy.uint64)
     result = {"word": joined(out.words, numpy.uint32), "offset" if raw is not None else "line": places}
-    if raw is None:
+    if out.offsets is not None:
         result["offset"] = joined(out.offsets, numpy.uint64)
     if found is not None and found.timed:
         from .dumps import _nanoseconds
