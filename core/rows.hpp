@@ -466,6 +466,16 @@ public:
         return out_.view();
     }
 
+    // The rows made since the last take or hand-over, handed over whole in
+    // `spare` for another thread to write, the buffer that was in spare
+    // (written) taken for the next rows: no copy of either is made.
+    void hand_over(rows_detail::row_buffer& spare) noexcept
+    {
+        fresh();
+        std::swap(out_, spare);
+        out_.clear();
+    }
+
     // The words shown kept, with their places, rather than made into rows:
     // what --diff, the dumps and the module's read_words take of a log;
     // with offsets, each word's byte offset in the log as well (that of

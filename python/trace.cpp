@@ -5,14 +5,23 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include "contracts.hpp"
 #include "diff.hpp"
@@ -227,6 +236,141 @@ py::bytes pcap_packets(const py::bytes& places, const py::bytes& words, const py
     return {out};
 }
 
+// The table's rows written to a file by a thread of their own, each
+// chunk's while the next chunk's are made: the kernel's copy of a large
+// output takes as long as making it, and goes on beside the making rather
+// than after it. The rows' buffers are handed over, never copied; at most
+// one waits while another is written. A write that fails stops the
+// writing, and its error is raised (OSError, BrokenPipeError for a reader
+// gone) by the next put or by finish. The thread holds the state it
+// shares, so that one stuck in a write to a reader that stopped reading
+// outlives the writer at an interrupt instead of holding the process.
+class row_writer {
+public:
+    explicit row_writer(int fd) : state_(std::make_shared<state>())
+    {
+        state_->fd = fd;
+        std::thread([s = state_] { s->serve(); }).detach();
+    }
+    row_writer(const row_writer&) = delete;
+    row_writer& operator=(const row_writer&) = delete;
+    row_writer(row_writer&&) = delete;
+    row_writer& operator=(row_writer&&) = delete;
+    ~row_writer()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(state_->m);
+            state_->stopped = true;
+        }
+        state_->changed.notify_all();
+    }
+
+    // The rows made since the last put, handed to the thread to write.
+    void put(ctlword::rows& rows)
+    {
+        wait_until([](const state& s) { return !s.waiting; });
+        {
+            const std::lock_guard<std::mutex> lock(state_->m);
+            rows.hand_over(state_->full);
+            state_->waiting = true;
+        }
+        state_->changed.notify_all();
+    }
+
+    // Every row handed over written.
+    void finish()
+    {
+        wait_until([](const state& s) { return !s.waiting && !s.writing; });
+    }
+
+private:
+    struct state {
+        int fd = -1;
+        std::mutex m;
+        std::condition_variable changed;
+        ctlword::rows_detail::row_buffer full;  // rows to write, or the spare
+        bool waiting = false;                   // full holds rows to write
+        bool writing = false;
+        bool stopped = false;
+        int error = 0;
+
+        void serve()
+        {
+            ctlword::rows_detail::row_buffer mine;
+            std::unique_lock<std::mutex> lock(m);
+            for (;;) {
+                changed.wait(lock, [&] { return waiting || stopped; });
+                if (stopped) {
+                    return;
+                }
+                std::swap(mine, full);  // full holds the spare, written
+                waiting = false;
+                writing = true;
+                changed.notify_all();
+                lock.unlock();
+                const int failed = written(mine.view());
+                mine.clear();
+                lock.lock();
+                writing = false;
+                error = failed;
+                changed.notify_all();
+                if (failed != 0) {
+                    return;
+                }
+            }
+        }
+
+        // The bytes written whole; 0, or the errno of the write that failed.
+        [[nodiscard]] int written(std::string_view bytes) const
+        {
+            while (!bytes.empty()) {
+                const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+                if (n >= 0) {
+                    bytes.remove_prefix(static_cast<std::size_t>(n));
+                } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                    pollfd ready{fd, POLLOUT, 0};  // a file set not to block
+                    ::poll(&ready, 1, -1);
+                } else if (errno != EINTR) {
+                    return errno;
+                }
+            }
+            return 0;
+        }
+    };
+
+    // Waits, the interpreter let go, until done holds or a write failed;
+    // a signal's handler (an interrupt's) is run meanwhile, and what it
+    // raises raised from here.
+    template <typename Done>
+    void wait_until(const Done& done)
+    {
+        state& s = *state_;
+        for (;;) {
+            int failed = 0;
+            {
+                const py::gil_scoped_release unlocked;
+                std::unique_lock<std::mutex> lock(s.m);
+                s.changed.wait_for(lock, std::chrono::milliseconds(50),
+                                   [&] { return s.error != 0 || done(s); });
+                failed = s.error;
+                if (failed == 0 && done(s)) {
+                    return;
+                }
+            }
+            if (failed != 0) {
+                errno = failed;
+                PyErr_SetFromErrno(PyExc_OSError);
+                throw py::error_already_set();
+            }
+            if (PyErr_CheckSignals() != 0) {
+                throw py::error_already_set();
+            }
+        }
+    }
+
+    std::shared_ptr<state> state_;
+};
+
 }  // namespace
 
 // Each call that reads a chunk lets the interpreter go while it does, once
@@ -261,6 +405,13 @@ void bind_trace(py::module_& m)
     m.def("_common_runs", &common_runs, py::arg("a"), py::arg("b"),
           "The runs of words two arrays of words have in common, as diff aligns lines: "
           "(a_at, b_at, length) each, in order.");
+    py::class_<row_writer>(m, "_RowWriter",
+                           "The trace table's rows written to a file descriptor by a thread of "
+                           "their own, each chunk's while the next is made.")
+        .def(py::init<int>(), py::arg("fd"))
+        .def("put", &row_writer::put, py::arg("rows"),
+             "The rows made since the last put (or take) handed over, to be written.")
+        .def("finish", &row_writer::finish, "Waits until every row handed over is written.");
     py::class_<ctlword::rows>(m, "_TraceRows",
                               "The trace table's rows, made a chunk of the log at a time.")
         .def(py::init(&make_rows), py::arg("json"), py::arg("fields"), py::arg("changed_only"),

@@ -198,8 +198,13 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
             try:
                 _read(path, label, rows, args, found, out)
             except Failed as e:
+                out.finish()  # the rows before it first, as they were read
                 print(f"{PROG}: {e}", file=sys.stderr)
                 status = 1
+            except SystemExit:  # a pattern refused where it ran on: the rows before it kept
+                out.finish()
+                raise
+        out.finish()
     except _OutputFailed as e:
         print(f"{PROG}: standard output: {e}", file=sys.stderr)
         _quiet_stdout()

@@ -423,9 +423,69 @@ def test_a_reader_that_goes_away_ends_it_quietly(tmp_path):
     status = subprocess.run(
         ["bash", "-c", f'"$0" -m ctlword "$1" 2>"$2" | head -n 1 >/dev/null; echo "${{PIPESTATUS[0]}}"',
          sys.executable, str(log), str(err)],
-        capture_output=True, check=True).stdout
+        capture_output=True, check=True, timeout=60).stdout
     assert err.read_bytes() == b""
     assert status == b"0\n"
+
+
+def long_log(path, lines=60000):
+    """A log of many chunks' words, each on its line."""
+    path.write_bytes(b"".join(b"%08x\n" % (k * 2654435761 % 2**32) for k in range(lines)))
+    return str(path)
+
+
+@pytest.mark.parametrize("mode", [[], ["--json"], ["--where", "bop == 12"]])
+def test_rows_of_many_chunks_are_the_same_written_beside_the_reading_or_not(tmp_path, mode):
+    # To a file of its own the rows after the first chunk's are written by
+    # the row maker's thread; to the file standard error goes to as well,
+    # in turn with the reading, so that an input's error stays in its place.
+    log = long_log(tmp_path / "long.log")
+    args = [sys.executable, "-m", "ctlword", *mode, log, "no-such-file", log]
+    alone, shared = tmp_path / "alone", tmp_path / "shared"
+    with open(alone, "wb") as out:
+        assert subprocess.run(args, stdout=out, stderr=subprocess.DEVNULL).returncode == 1
+    with open(shared, "wb") as out:
+        assert subprocess.run(args, stdout=out, stderr=out).returncode == 1
+    said = f"{PROG}: no-such-file: No such file or directory\n".encode()
+    rows = alone.read_bytes().splitlines(keepends=True)
+    assert len(alone.read_bytes()) > 8 * 64 * 1024  # rows of many chunks
+    first = len(rows) // 2 + (0 if mode == ["--json"] else 1)  # the table's header is once
+    assert shared.read_bytes() == b"".join(rows[:first]) + said + b"".join(rows[first:])
+
+
+def test_a_file_that_cannot_grow_is_a_line_and_1(tmp_path):
+    import resource
+
+    def small():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (200000, 200000))
+
+    log = long_log(tmp_path / "long.log")
+    with open(tmp_path / "out", "wb") as out:
+        run = subprocess.run([sys.executable, "-m", "ctlword", "--json", log], stdout=out,
+                             stderr=subprocess.PIPE, preexec_fn=small, timeout=60)
+    assert (run.returncode, run.stderr.decode()) == (1, f"{PROG}: standard output: File too large\n")
+
+
+def test_interrupted_while_the_reader_reads_nothing_is_130():
+    # The rows after the first chunk's, written by the row maker's thread,
+    # fill the pipe; the reading waits for the writing, and an interrupt
+    # still ends it.
+    p = subprocess.Popen([sys.executable, "-m", "ctlword", "--json"], stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    p.stdin.write(b"40\n")
+    p.stdin.flush()
+    assert p.stdout.readline().startswith(b"{")
+    for _ in range(4):  # chunks of rows of twice the pipe's room each: two are held
+        p.stdin.write(b"40\n" * 200)
+        p.stdin.flush()
+        time.sleep(0.2)
+    assert p.poll() is None
+    p.send_signal(signal.SIGINT)
+    assert p.wait(timeout=10) == 130
+    assert p.stderr.read() == b""
+    for stream in (p.stdin, p.stdout, p.stderr):
+        stream.close()
 
 
 def test_interrupted_is_130():

@@ -11,7 +11,7 @@ import sys
 
 from .. import TYPE_CHECKING
 from .._contracts import BINARY_WINDOW
-from .output import _json_string, _write
+from .output import _Headed, _json_string, _write
 
 if TYPE_CHECKING:
     from typing import BinaryIO, Callable, Iterator, Optional
@@ -152,6 +152,8 @@ def _read(path: str, label: str, rows: _TraceRows, args: Args,
     def emit() -> None:
         if kept is not None:
             kept(*rows.take_kept())
+        elif isinstance(out, _Headed):
+            out.put(rows)
         else:
             _write(out, rows.take())
 

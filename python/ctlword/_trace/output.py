@@ -10,9 +10,9 @@ import sys
 from .. import TYPE_CHECKING
 
 if TYPE_CHECKING:
-    from typing import BinaryIO
+    from typing import BinaryIO, Optional
 
-    from .._ctlword import _TraceRows
+    from .._ctlword import _RowWriter, _TraceRows
     from . import Out
 
 
@@ -26,13 +26,39 @@ class _ReaderGone(Exception):
 
 class _Headed:
     """Standard output, the table's header put before its first row: where
-    no row is shown, nothing is, as grep and diff print nothing then."""
+    no row is shown, nothing is, as grep and diff print nothing then. Where
+    it is a file or a pipe of its own (not where standard error goes too,
+    nor a terminal), the rows after the first chunk's are written by a
+    thread of the row maker's while the next are made."""
 
     def __init__(self, out: BinaryIO, rows: _TraceRows) -> None:
         self.out, self.rows = out, rows
         self.headed = False
+        self.writer: Optional[_RowWriter] = None
+        self.alone = False  # the rows written here, not by the writer
+
+    def put(self, rows: _TraceRows) -> None:
+        """The rows the row maker made since the last, written."""
+        if not self.headed or self.alone:
+            _write(self, rows.take())
+            return
+        if self.writer is None:
+            self.writer = _writer_of(self.out)
+            if self.writer is None:
+                self.alone = True
+                _write(self, rows.take())
+                return
+        with _written():
+            self.writer.put(rows)
+
+    def finish(self) -> None:
+        """Every row put written."""
+        if self.writer is not None:
+            with _written():
+                self.writer.finish()
 
     def write(self, data: "bytes | memoryview") -> None:
+        self.finish()
         if not self.headed:
             self.headed = True
             data = self.rows.header().encode("ascii") + data
@@ -40,6 +66,44 @@ class _Headed:
 
     def flush(self) -> None:
         self.out.flush()
+
+
+def _writer_of(out: BinaryIO) -> Optional[_RowWriter]:
+    """A writer of the rows for out, where it is a file or a pipe that
+    standard error is not: there, what each writes is seen in the order
+    written, and the rows must not pass a line of standard error."""
+    import stat
+
+    try:
+        out.flush()
+        fd = out.fileno()
+        mine = os.fstat(fd)
+    except (OSError, ValueError, AttributeError):
+        return None
+    if not (stat.S_ISREG(mine.st_mode) or stat.S_ISFIFO(mine.st_mode)):
+        return None
+    try:
+        errors = os.fstat(sys.stderr.fileno())
+        if (errors.st_dev, errors.st_ino) == (mine.st_dev, mine.st_ino):
+            return None
+    except (OSError, ValueError, AttributeError):
+        pass  # no standard error to keep in order with
+    from .._ctlword import _RowWriter
+
+    return _RowWriter(fd)
+
+
+class _written:
+    """A failed write of standard output as _write says it."""
+
+    def __enter__(self) -> None:
+        pass
+
+    def __exit__(self, kind: object, e: Optional[BaseException], _: object) -> None:
+        if isinstance(e, BrokenPipeError):
+            raise _ReaderGone() from None
+        if isinstance(e, OSError):
+            raise _OutputFailed(e.strerror or str(e)) from None
 
 
 def _write(out: Out, data: "bytes | memoryview") -> None:
