@@ -5,24 +5,29 @@ LINES (100,000) lines, a word on one line in ten (literals on lines that
 name a control_word, and expressions of the C header's PUT macros), once
 with a driver's own words (one in a hundred flagged) and once with every
 word flagged (the diagnostics some 2 MB of JSON at each change), beside
-a server that only frames and parses the messages (and publishes no
-diagnostic), each the best and the worst of ROUNDS (5) changes:
+a server that only frames and parses the messages and publishes the same
+diagnostics, made beforehand (so that the bytes written and read are the
+same), each the best and the worst of ROUNDS (5) changes:
 
 - the whole text sent again (a change with no range): the time until its
   diagnostics are published, at most 2 times the framing server's until
   its own;
 - a hover, at most 50 ms;
 - a keystroke, one character of one line edited (a change with a range,
-  as an editor sends one): its diagnostics within 10 ms.
+  as an editor sends one): its diagnostics within 10 ms, or where the
+  diagnostics are so many that the framing server's own publishing of
+  them takes longer, within 10 ms of it (the worst of each).
 
 Usage: PYTHONPATH=build/python bench/lsp.py   (the module built with
 -DCTLWORD_PYTHON=ON; Debian's python3)
 """
 
 import itertools
+import json
 import os
 import random
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "lsp"))
@@ -68,10 +73,13 @@ def driver(seed, flagged=True):
 
 # A server that reads each message as the protocol frames it and parses its
 # JSON, and does nothing else: it answers initialize and shutdown, and
-# publishes an empty list of diagnostics for each document opened or changed.
+# publishes the diagnostics of the file named on its command line (the
+# real server's, made beforehand) for each document opened or changed.
 FRAMING = r"""
 import json, sys
 read, write = sys.stdin.buffer, sys.stdout.buffer
+with open(sys.argv[1], encoding="utf-8") as f:
+    diagnostics = json.load(f)
 def send(message):
     body = json.dumps({"jsonrpc": "2.0", **message}).encode()
     write.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
@@ -97,7 +105,7 @@ while True:
         sys.exit(0)
     elif method in ("textDocument/didOpen", "textDocument/didChange"):
         send({"method": "textDocument/publishDiagnostics",
-              "params": {"uri": message["params"]["textDocument"]["uri"], "diagnostics": []}})
+              "params": {"uri": message["params"]["textDocument"]["uri"], "diagnostics": diagnostics}})
 """
 
 
@@ -118,12 +126,15 @@ def whole_change(c, uri, flagged):
 def measure(flagged):
     """The figures on one kind of driver file, and whether each goal is met."""
     uri = "file:///bench/driver.c"
-    framing = Client(command=[sys.executable, "-c", FRAMING])
-    framing.initialize()
-    framing.open(uri, driver(0, flagged))
     c = Client()
     c.initialize()
-    diagnostics = len(c.open(uri, driver(0, flagged))["diagnostics"])
+    published = c.open(uri, driver(0, flagged))["diagnostics"]
+    diagnostics = len(published)
+    with tempfile.NamedTemporaryFile("w", suffix=".json", encoding="utf-8", delete=False) as f:
+        json.dump(published, f)
+    framing = Client(command=[sys.executable, "-c", FRAMING, f.name])
+    framing.initialize()
+    framing.open(uri, driver(0, flagged))
     # The two servers' rounds in turn, so that a slow spell of the machine
     # falls on both.
     floor, diagnosed, hovered = [], [], []
@@ -133,19 +144,22 @@ def measure(flagged):
         start = time.perf_counter()
         assert c.hover(uri, LINES // 2, HOVER_AT) is not None
         hovered.append(time.perf_counter() - start)
-    framing.close()
     # One line typed into, as an editor sends it: a range edited.
-    edited = []
+    edited, edited_floor = [], []
     for k in range(ROUNDS):
         version = next(VERSIONS)
         line = LINES // 2 + k
-        start = time.perf_counter()
-        c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": version}, "contentChanges": [
-            {"range": {"start": {"line": line, "character": 4}, "end": {"line": line, "character": 5}},
-             "text": "y"}]})
-        c.notification("textDocument/publishDiagnostics")
-        edited.append(time.perf_counter() - start)
+        for client, times in ((framing, edited_floor), (c, edited)):
+            start = time.perf_counter()
+            client.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": version},
+                                                     "contentChanges": [
+                {"range": {"start": {"line": line, "character": 4}, "end": {"line": line, "character": 5}},
+                 "text": "y"}]})
+            client.notification("textDocument/publishDiagnostics")
+            times.append(time.perf_counter() - start)
+    framing.close()
     c.close()
+    os.unlink(f.name)
 
     def judge(ok):
         return "" if ok else "  MISSED"
@@ -154,14 +168,20 @@ def measure(flagged):
     kind = "every word flagged" if flagged else "a driver's own words, one in a hundred flagged"
     print(f"a {LINES:,}-line file, {kind} ({diagnostics:,} diagnostics); best and worst of {ROUNDS} changes:")
     print(f"  the whole text sent again: diagnostics published after {min(diagnosed) * 1000:.1f} ms (worst "
-          f"{max(diagnosed) * 1000:.1f}); a server that only frames and parses: {min(floor) * 1000:.1f} ms "
+          f"{max(diagnosed) * 1000:.1f}); a server that only frames, parses and publishes them: "
+          f"{min(floor) * 1000:.1f} ms "
           f"(worst {max(floor) * 1000:.1f}); {whole:.2f} x (goal 2 x)" + judge(whole <= 2))
     print(f"  a hover answered in {max(hovered) * 1000:.1f} ms at the worst (goal 50 ms)"
           + judge(max(hovered) <= 0.05))
+    # The goal for a keystroke: 10 ms, or where the framing server's
+    # publishing of the same diagnostics alone takes more, 10 ms past it,
+    # the worst against the worst.
+    floor_edit = max(edited_floor)
+    limit = 0.01 + floor_edit if floor_edit > 0.01 else 0.01
     print(f"  a keystroke (one character of one line, a range edited): diagnostics after "
-          f"{max(edited) * 1000:.1f} ms at the worst (best {min(edited) * 1000:.1f} ms; goal 10 ms)"
-          + judge(max(edited) <= 0.01))
-    return whole <= 2 and max(hovered) <= 0.05 and max(edited) <= 0.01
+          f"{max(edited) * 1000:.1f} ms at the worst (best {min(edited) * 1000:.1f} ms); the framing server's "
+          f"{floor_edit * 1000:.1f} ms at the worst (goal {limit * 1000:.1f} ms)" + judge(max(edited) <= limit))
+    return whole <= 2 and max(hovered) <= 0.05 and max(edited) <= limit
 
 
 def main():
