@@ -185,7 +185,9 @@ def read_logs(paths: "str | os.PathLike[str] | list[str | os.PathLike[str]] | tu
     reader = _Part(files, find, raw, timed)
     meta = reader.frame(files[0], {"word": _numpy.empty(0, _numpy.uint32), "line": _numpy.empty(0, _numpy.uint64),
                                    "offset": _numpy.empty(0, _numpy.uint64)})
-    return _from_map(reader, parts, meta=meta, enforce_metadata=False)  # type: ignore[no-untyped-call]
+    # Its tasks named read-logs on the dashboard, not by the reader's address.
+    return _from_map(reader, parts, meta=meta, label="read-logs",  # type: ignore[no-untyped-call]
+                     enforce_metadata=False)
 
 
 def where(frame: Any, condition: str) -> Any:

@@ -81,6 +81,7 @@ def rows_of(frame):
 def test_the_frame_is_the_trace_table_s_rows(client, folder):
     frame = ctlword.dask.read_logs(folder, find=FIND, blocksize=40_000)
     assert frame.npartitions > 3  # the large log is read in blocks
+    assert all(name.startswith("read-logs-") for name, _ in frame.__dask_keys__())  # as the dashboard names them
     got = frame.compute()
     assert list(got.columns) == ["file", "line", "word", *(f.name for f in ctlword.FIELDS), "warns", "reserved"]
     assert rows_of(got) == expected(folder, "--find", FIND)
