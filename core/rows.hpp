@@ -466,6 +466,9 @@ public:
         return out_.view();
     }
 
+    // The bytes of the rows made since the last take or hand-over.
+    [[nodiscard]] std::size_t pending() const noexcept { return taken_ ? 0 : out_.view().size(); }
+
     // The rows made since the last take or hand-over, handed over whole in
     // `spare` for another thread to write, the buffer that was in spare
     // (written) taken for the next rows: no copy of either is made.

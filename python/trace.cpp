@@ -454,6 +454,8 @@ void bind_trace(py::module_& m)
                 r.packed(bytes, first, big_endian);
             },
             py::arg("chunk"), py::arg("first"), py::arg("big_endian"))
+        .def_property_readonly("pending", &ctlword::rows::pending,
+                               "The bytes of the rows made since the last take or hand-over.")
         .def("take",
              [](ctlword::rows& r) {
                  const std::string_view out = r.take();

@@ -458,7 +458,7 @@ def test_a_file_that_cannot_grow_is_a_line_and_1(tmp_path):
 
     def small():
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (200000, 200000))
+        resource.setrlimit(resource.RLIMIT_FSIZE, (10 << 20, 10 << 20))  # past the first chunk's rows
 
     log = long_log(tmp_path / "long.log")
     with open(tmp_path / "out", "wb") as out:
@@ -476,8 +476,8 @@ def test_interrupted_while_the_reader_reads_nothing_is_130():
     p.stdin.write(b"40\n")
     p.stdin.flush()
     assert p.stdout.readline().startswith(b"{")
-    for _ in range(4):  # chunks of rows of twice the pipe's room each: two are held
-        p.stdin.write(b"40\n" * 200)
+    for _ in range(4):  # chunks of 2 MB of rows each, handed over: two are held
+        p.stdin.write(b"40\n" * 2000)
         p.stdin.flush()
         time.sleep(0.2)
     assert p.poll() is None

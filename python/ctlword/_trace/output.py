@@ -24,12 +24,18 @@ class _ReaderGone(Exception):
     """The reader of standard output went away: the end, quietly."""
 
 
+# The rows of a chunk handed to the writer's thread where they are this
+# many bytes or more.
+HANDED_OVER = 1 << 20
+
+
 class _Headed:
     """Standard output, the table's header put before its first row: where
     no row is shown, nothing is, as grep and diff print nothing then. Where
     it is a file or a pipe of its own (not where standard error goes too,
     nor a terminal), the rows after the first chunk's are written by a
-    thread of the row maker's while the next are made."""
+    thread of the row maker's while the next are made, each chunk's of a
+    MiB or more."""
 
     def __init__(self, out: BinaryIO, rows: _TraceRows) -> None:
         self.out, self.rows = out, rows
@@ -38,8 +44,11 @@ class _Headed:
         self.alone = False  # the rows written here, not by the writer
 
     def put(self, rows: _TraceRows) -> None:
-        """The rows the row maker made since the last, written."""
-        if not self.headed or self.alone:
+        """The rows the row maker made since the last, written: here, after
+        those handed over, where they are too few to be worth handing over
+        (a thread woken takes some 0.1 ms to run, as long as the kernel
+        takes to copy 0.4 MB)."""
+        if not self.headed or self.alone or rows.pending < HANDED_OVER:
             _write(self, rows.take())
             return
         if self.writer is None:
