@@ -89,7 +89,7 @@ public:
 
     [[nodiscard]] bool operator()(const control_word& w) const noexcept
     {
-        return nodes_.empty() || holds(root_, w);
+        return always() || holds(root_, w);
     }
 
     // Whether it holds for every word: no condition was given.

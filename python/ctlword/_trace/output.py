@@ -103,7 +103,8 @@ def _writer_of(out: BinaryIO) -> Optional[_RowWriter]:
 
 
 class _written:
-    """A failed write of standard output as _write says it."""
+    """A failed write of standard output said as the trace table says it:
+    a reader gone, the quiet end; any other, one line and status 1."""
 
     def __enter__(self) -> None:
         pass
@@ -119,13 +120,9 @@ def _write(out: Out, data: "bytes | memoryview") -> None:
     """The rows at once, flushed, so that a row is seen as soon as it is read."""
     if not data:
         return
-    try:
+    with _written():
         out.write(data)
         out.flush()
-    except BrokenPipeError:
-        raise _ReaderGone() from None
-    except OSError as e:
-        raise _OutputFailed(e.strerror or str(e)) from None
 
 
 def _json_string(text: str) -> str:
