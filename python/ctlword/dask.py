@@ -128,9 +128,10 @@ class _Part:
 
     def __init__(self, files: list[str], find: "str | list[str] | None", raw: "str | None", timed: bool) -> None:
         self.files, self.find, self.raw, self.timed = files, find, raw, timed
-        # The codes of the file column in the type pandas keeps them in,
-        # made so at once rather than made 8 bytes a row and narrowed.
-        self.file_codes = next(t for t in ("i1", "i2", "i4", "i8") if len(files) < 2 ** (8 * int(t[1]) - 1))
+        # The codes of the file column in the type pandas keeps them in (as
+        # pandas says it), made so at once rather than 8 bytes a row and
+        # narrowed.
+        self.file_codes = _pandas.Categorical([], categories=files).codes.dtype
 
     def __call__(self, part: tuple[str, int, int, int]) -> _pandas.DataFrame:
         from ._trace.words import read_words as read
